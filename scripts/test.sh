@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Runs every test: host tests, the sanitizer build's tests, the Windows cross builds, the Wine
+# end-to-end runs of the bootstrapper and brief fuzz runs. Exits non-zero when any of them fails.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+
+jobs=${JOBS:-2}
+stage() { printf '\n==== %s ====\n' "$*"; }
+
+stage "linux: build and host tests"
+cmake --preset linux >/dev/null
+cmake --build --preset linux -j "$jobs"
+ctest --preset linux -j "$jobs"
+
+stage "linux-asan: build and tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake --preset linux-asan >/dev/null
+cmake --build --preset linux-asan -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --preset linux-asan -j "$jobs"
+
+stage "mingw-x64: brennic.dll"
+cmake --preset mingw-x64 >/dev/null
+cmake --build --preset mingw-x64 -j "$jobs"
+
+stage "mingw-i686: vorentil.exe"
+cmake --preset mingw-i686 >/dev/null
+cmake --build --preset mingw-i686 -j "$jobs"
+
+if [ -f vorentil/tests/e2e/run.sh ]; then
+  stage "wine: end-to-end runs of vorentil.exe"
+  bash vorentil/tests/e2e/run.sh build/mingw-i686
+fi
+
+stage "fuzz: brief runs of every target"
+bash scripts/fuzz.sh --brief
+
+stage "all tests passed"
