@@ -1,0 +1,112 @@
+/* The context record: initialisation, message buffer, release, copies and heap sharing. */
+#include <string.h>
+
+#include <brennic/asn1stream.h>
+#include <brennic/asn1values.h>
+
+#include "core/core_internal.h"
+
+#define DEFAULT_BUFFER_SIZE 16384
+
+int rtInitContext(ASN1CTXT* pctxt, void* userPtr) {
+  int stat;
+  if (pctxt == NULL) return ASN1STAT_BAD_PARAM;
+  memset(pctxt, 0, sizeof(*pctxt));
+  pctxt->initMarker = ASN1CTXT_MARKER;
+  stat = rtMemHeapCreate(&pctxt->valueHeap, userPtr);
+  if (stat != 0) return stat;
+  pctxt->msgHeap = pctxt->valueHeap;
+  pctxt->msgHeap->refCount++;
+  pctxt->userPtr = userPtr;
+  rtSListInitEx(pctxt, &pctxt->userList2);
+  rtSListInitEx(pctxt, &pctxt->userList1);
+  return 0;
+}
+
+int rtInitContextBuffer(ASN1CTXT* pctxt, uint8_t* bufaddr, uint32_t bufsiz) {
+  if (pctxt == NULL || pctxt->initMarker != ASN1CTXT_MARKER) return ASN1STAT_NOT_INIT;
+  if (bufaddr != NULL) {
+    pctxt->bufData = bufaddr;
+    pctxt->bufSize = bufsiz;
+    pctxt->bufDynamic = 0;
+  } else {
+    uint32_t size = bufsiz != 0 ? bufsiz : DEFAULT_BUFFER_SIZE;
+    uint8_t* mem = size <= BRN_HEAP_MAX_SIZE ? (uint8_t*)brnHeapAlloc(&pctxt->msgHeap, size) : NULL;
+    /* On failure the context keeps the buffer it had: a null bufData beside a stale bufSize
+     * would send the next write through a null pointer. */
+    if (mem == NULL) return ASN1STAT_NO_MEMORY;
+    pctxt->bufData = mem;
+    pctxt->bufSize = size;
+    pctxt->bufDynamic = 1;
+  }
+  pctxt->byteIndex = 0;
+  pctxt->bitOffset = 8;
+  return 0;
+}
+
+/* 1 when releasing this context's two heap slots frees the message heap entirely, so that a block
+ * in it goes without an explicit free. */
+static int msgHeapDiesWithContext(const ASN1CTXT* pctxt) {
+  const Asn1HeapRecord* heap = pctxt->msgHeap;
+  int32_t slots = (pctxt->valueHeap == heap) ? 2 : 1;
+  return heap != NULL && heap->refCount == slots;
+}
+
+void rtFreeContext(ASN1CTXT* pctxt) {
+  if (pctxt == NULL || pctxt->initMarker != ASN1CTXT_MARKER) return;
+  /* A dynamic buffer may be shared with other contexts through rtCopyContext, and may belong to
+   * another context's heap. It is given back only while it is a live block of this context's
+   * message heap, and not at all when that heap goes away with this context anyway; so whichever
+   * sharing context is freed first, the buffer is freed exactly once. */
+  if (pctxt->bufDynamic == 1 && pctxt->bufData != NULL && !(pctxt->flags & ASN1FLAG_KEEPBUF) &&
+      !msgHeapDiesWithContext(pctxt) && brnHeapHoldsBlock(pctxt->msgHeap, pctxt->bufData)) {
+    rtMemHeapFreePtr(&pctxt->msgHeap, pctxt->bufData);
+  }
+  rtStreamRelease(pctxt);
+  rtSListFree(&pctxt->userList1);
+  rtSListFree(&pctxt->userList2);
+  rtMemHeapRelease(&pctxt->valueHeap);
+  rtMemHeapRelease(&pctxt->msgHeap);
+  pctxt->initMarker = 0;
+}
+
+void rtCopyContext(ASN1CTXT* pDest, const ASN1CTXT* pSrc) {
+  if (pDest == NULL || pSrc == NULL || pDest == pSrc) return;
+  pDest->bufData = pSrc->bufData;
+  pDest->byteIndex = pSrc->byteIndex;
+  pDest->bufSize = pSrc->bufSize;
+  pDest->bitOffset = pSrc->bitOffset;
+  pDest->bufDynamic = pSrc->bufDynamic;
+  pDest->flags = pSrc->flags;
+}
+
+void rtCtxtSetFlag(ASN1CTXT* pctxt, uint16_t mask) {
+  if (pctxt != NULL) pctxt->flags |= mask;
+}
+
+static void shareHeap(Asn1HeapRecord** slot, Asn1HeapRecord* source) {
+  if (*slot == source) return;
+  rtMemHeapRelease(slot);
+  *slot = source;
+  if (source != NULL) source->refCount++;
+}
+
+void rtCtxtSetMemHeap(ASN1CTXT* pctxt, ASN1CTXT* pSrcCtxt) {
+  if (pctxt == NULL || pSrcCtxt == NULL) return;
+  shareHeap(&pctxt->valueHeap, pSrcCtxt->valueHeap);
+}
+
+void rtCtxtSetMsgMemHeap(ASN1CTXT* pctxt, ASN1CTXT* pSrcCtxt) {
+  if (pctxt == NULL || pSrcCtxt == NULL) return;
+  shareHeap(&pctxt->msgHeap, pSrcCtxt->msgHeap);
+}
+
+void rtMemFreeOpenSeqExt(ASN1CTXT* pctxt, _Asn1RTDList* pList) {
+  _Asn1RTDListNode* node;
+  if (pctxt == NULL || pList == NULL) return;
+  for (node = pList->head; node != NULL; node = node->next) {
+    ASN1OpenType* value = (ASN1OpenType*)node->data;
+    if (value != NULL) rtMemHeapFreePtr(&pctxt->valueHeap, (void*)value->data);
+  }
+  rtDListFreeAll(pctxt, pList);
+}
