@@ -252,8 +252,9 @@ class BRENNIC_API ASN1CUTCTime : public ASN1CTime {
   int setFraction(int fraction_) override;
 
  public:
-  /* With diffTime: local fields and the machine's offset (utcFlag from derRules). Without: the
-   * UTC fields of the count with "Z". */
+  /* With diffTime: local fields and the machine's offset, written with that offset, or in UTC
+   * with "Z" under DER or when the offset is 0. Without diffTime: the UTC fields of the count
+   * with "Z". */
   int setTime(long long time, unsigned char diffTime) override;
   int parseString(const char* string) override;
   void clear() override;

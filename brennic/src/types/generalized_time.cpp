@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "internal/calendar.h"
+#include "internal/portability.h"
 #include "types/time_text.h"
 
 using brennic::timetext::isDigit;
@@ -149,7 +150,7 @@ int ASN1CGeneralizedTime::compileString() {
 
 int ASN1CGeneralizedTime::setTime(long long time, unsigned char diffTime) {
   struct tm local;
-  if (!brennic::calendar::localTime(time, &local)) return recordStatus(ASN1STAT_BAD_VALUE);
+  if (brnLocalTime64(time, &local) != 0) return recordStatus(ASN1STAT_BAD_VALUE);
   const long long y = local.tm_year + 1900LL;
   if (y < 0 || y > 9999) return recordStatus(ASN1STAT_BAD_VALUE);
   if (diffTime || derRules) {

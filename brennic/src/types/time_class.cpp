@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "internal/calendar.h"
+#include "internal/portability.h"
 
 const short ASN1CTime::daysInMonth[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
@@ -269,7 +270,7 @@ long long ASN1CTime::getTime() {
   fields.tm_mon = month - 1;
   fields.tm_year = year - 1900;
   fields.tm_isdst = -1; /* whether daylight saving applies is the zone's business */
-  return brennic::calendar::makeLocalTime(&fields);
+  return brnMkTime64(&fields);
 }
 
 /* ---- setters --------------------------------------------------------------------------- */

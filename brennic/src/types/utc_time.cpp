@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "internal/calendar.h"
+#include "internal/portability.h"
 #include "types/time_text.h"
 
 using brennic::timetext::readTwo;
@@ -179,10 +180,10 @@ int ASN1CUTCTime::setTime(long long time, unsigned char diffTime) {
   struct tm fields;
   long long offset = 0;
   if (diffTime) {
-    if (!brennic::calendar::localTime(time, &fields)) return recordStatus(ASN1STAT_BAD_VALUE);
+    if (brnLocalTime64(time, &fields) != 0) return recordStatus(ASN1STAT_BAD_VALUE);
   } else {
     /* Without an offset the text says "Z", so the fields must be those of UTC. */
-    if (!brennic::calendar::utcTime(time, &fields)) return recordStatus(ASN1STAT_BAD_VALUE);
+    if (brnGmTime64(time, &fields) != 0) return recordStatus(ASN1STAT_BAD_VALUE);
   }
   const long long y = fields.tm_year + 1900LL;
   if (y < 0 || y > 9999) return recordStatus(ASN1STAT_BAD_VALUE);
@@ -191,7 +192,8 @@ int ASN1CUTCTime::setTime(long long time, unsigned char diffTime) {
                                                      fields.tm_hour, fields.tm_min,
                                                      fields.tm_sec) -
              time;
-    utcFlag = derRules ? 1 : 0;
+    /* A zero offset is UTC: it is written as "Z" (a UTCTime without a zone is no value). */
+    utcFlag = derRules || offset == 0 ? 1 : 0;
   } else {
     utcFlag = 1;
   }
