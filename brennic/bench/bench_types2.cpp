@@ -180,12 +180,24 @@ void BitsBrennic(benchmark::State& state, const std::string& name, BitOp op) {
       state, name, 16,
       [&] {
         switch (op) {
-          case BitOp::kAnd: a.doAnd(b); break;
-          case BitOp::kOr: a.doOr(b); break;
-          case BitOp::kXor: a.doXor(b); break;
-          case BitOp::kShiftLeft: a.shiftLeft(kShift); break;
-          case BitOp::kShiftRight: a.shiftRight(kShift); break;
-          case BitOp::kCardinality: benchmark::DoNotOptimize(a.cardinality()); break;
+          case BitOp::kAnd:
+            a.doAnd(b);
+            break;
+          case BitOp::kOr:
+            a.doOr(b);
+            break;
+          case BitOp::kXor:
+            a.doXor(b);
+            break;
+          case BitOp::kShiftLeft:
+            a.shiftLeft(kShift);
+            break;
+          case BitOp::kShiftRight:
+            a.shiftRight(kShift);
+            break;
+          case BitOp::kCardinality:
+            benchmark::DoNotOptimize(a.cardinality());
+            break;
         }
         benchmark::ClobberMemory();
       },
@@ -205,12 +217,24 @@ void BitsBoost(benchmark::State& state, const std::string& name, BitOp op) {
       state, name, 16,
       [&] {
         switch (op) {
-          case BitOp::kAnd: a &= b; break;
-          case BitOp::kOr: a |= b; break;
-          case BitOp::kXor: a ^= b; break;
-          case BitOp::kShiftLeft: a >>= kShift; break;   // towards bit 0
-          case BitOp::kShiftRight: a <<= kShift; break;  // away from bit 0
-          case BitOp::kCardinality: benchmark::DoNotOptimize(a.count()); break;
+          case BitOp::kAnd:
+            a &= b;
+            break;
+          case BitOp::kOr:
+            a |= b;
+            break;
+          case BitOp::kXor:
+            a ^= b;
+            break;
+          case BitOp::kShiftLeft:
+            a >>= kShift;
+            break;  // towards bit 0
+          case BitOp::kShiftRight:
+            a <<= kShift;
+            break;  // away from bit 0
+          case BitOp::kCardinality:
+            benchmark::DoNotOptimize(a.count());
+            break;
         }
         benchmark::ClobberMemory();
       },

@@ -190,9 +190,8 @@ size_t awayFromZeroSse2(unsigned char* dst, const unsigned char* src, size_t top
 
 #if defined(BRENNIC_HAVE_POPCNT_DISPATCH) && defined(BRENNIC_HAVE_SSE2)
 #define BRENNIC_HAVE_AVX2_DISPATCH 1
-__attribute__((target("avx2"))) size_t towardsZeroAvx2(unsigned char* dst,
-                                                       const unsigned char* src, size_t count,
-                                                       size_t avail, unsigned r) {
+__attribute__((target("avx2"))) size_t towardsZeroAvx2(unsigned char* dst, const unsigned char* src,
+                                                       size_t count, size_t avail, unsigned r) {
   const __m256i hi = _mm256_set1_epi8(static_cast<char>(0xFFu << r));
   const __m256i lo = _mm256_set1_epi8(static_cast<char>(0xFFu >> (8 - r)));
   const __m128i left = _mm_cvtsi32_si128(static_cast<int>(r));
@@ -321,8 +320,7 @@ void extractBits(const unsigned char* src, size_t srcBytes, size_t from, size_t 
       k = avail < outBytes ? avail : outBytes;
       memcpy(dst, src + q, k);
     } else {
-      for (k = towardsZeroBulk(dst, src + q, outBytes, avail, r); k < outBytes && k < avail;
-           ++k) {
+      for (k = towardsZeroBulk(dst, src + q, outBytes, avail, r); k < outBytes && k < avail; ++k) {
         unsigned v = static_cast<unsigned>(src[q + k]) << r;
         if (k + 1 < avail) v |= src[q + k + 1] >> (8 - r);
         dst[k] = static_cast<unsigned char>(v);

@@ -169,8 +169,7 @@ class BitStringModel {
     }
     // Fixed: the bytes holding the value now, and nothing at or past maxBits.
     const uint64_t room = std::min<uint64_t>((len + 7ull) / 8 * 8, maxBits);
-    for (uint64_t i = (len + 7ull) / 8 * 8; i-- > 0;)
-      bits[i] = i < room && i >= n && bits[i - n];
+    for (uint64_t i = (len + 7ull) / 8 * 8; i-- > 0;) bits[i] = i < room && i >= n && bits[i - n];
     recalc();
     return 0;
   }
