@@ -32,6 +32,7 @@ TEST(Heap, FreePtrUnlinksThroughTheBlocksOwnLinks) {
   void* third = rtMemHeapAlloc(&heap, 8);
   auto block = [](void* p) { return static_cast<Asn1HeapBlock*>(p) - 1; };
 
+  EXPECT_EQ(heap->tail, block(first));
   rtMemHeapFreePtr(&heap, second);
   EXPECT_EQ(heap->head, block(third));
   EXPECT_EQ(block(third)->next, block(first));
@@ -44,19 +45,18 @@ TEST(Heap, FreePtrUnlinksThroughTheBlocksOwnLinks) {
 
   rtMemHeapFreePtr(&heap, nullptr);  // no effect
   EXPECT_EQ(HeapBlocks(heap), 1u);
-  rtMemHeapRelease(&heap);
-}
 
-TEST(Heap, FreePtrLeavesABlockOfAnotherHeapInPlace) {
-  Asn1HeapRecord* a = nullptr;
-  Asn1HeapRecord* b = nullptr;
-  void* inA = rtMemHeapAlloc(&a, 8);
-  ASSERT_NE(rtMemHeapAlloc(&b, 8), nullptr);
-  rtMemHeapFreePtr(&b, inA);
-  EXPECT_TRUE(HeapHolds(a, inA));
-  EXPECT_EQ(HeapBlocks(b), 1u);
-  rtMemHeapRelease(&a);
-  rtMemHeapRelease(&b);
+  // Freeing the oldest block moves the tail to the next newer one.
+  void* fourth = rtMemHeapAlloc(&heap, 8);
+  rtMemHeapFreePtr(&heap, first);
+  EXPECT_EQ(heap->tail, block(fourth));
+  EXPECT_EQ(heap->head, block(fourth));
+  rtMemHeapFreePtr(&heap, fourth);
+  EXPECT_EQ(heap->head, nullptr);
+  EXPECT_EQ(heap->tail, nullptr);
+  ASSERT_NE(rtMemHeapAlloc(&heap, 8), nullptr);
+  EXPECT_EQ(heap->head, heap->tail);
+  rtMemHeapRelease(&heap);
 }
 
 TEST(Heap, ReallocKeepsTheOldContents) {

@@ -1,13 +1,14 @@
 /* The memory heap: a reference-counted list of blocks, one allocator call per block.
  *
  * Each block is [Asn1HeapBlock header][caller's memory]. The newest block is the heap's head; a
- * block is unlinked through its own links, so an early free costs no search. The header records
- * the requested size (for rtMemHeapRealloc's copy) and the owning heap (so that a block of
- * another heap is never unlinked from this one). */
+ * block is unlinked through its own links, so an early free costs no search. The header holds the
+ * two links only: every byte it adds moves small requests into larger malloc size classes, which
+ * shows in the cost of allocation. rtMemHeapRealloc learns a block's size from the allocator. */
 #include <stdlib.h>
 #include <string.h>
 
 #include "core/core_internal.h"
+#include "internal/portability.h"
 
 static void* brnStdAlloc(void* userPtr, size_t nbytes) {
   (void)userPtr;
@@ -22,8 +23,9 @@ static void brnStdFree(void* userPtr, void* mem) {
 /* The library's allocator table. Nothing replaces it. */
 static const Asn1AllocFuncs g_allocFuncs = {brnStdAlloc, brnStdFree};
 
-/* The memory after the header must be aligned as malloc's (16 bytes). */
-typedef char brn_heap_header_is_aligned[(sizeof(Asn1HeapBlock) % 16) == 0 ? 1 : -1];
+/* The memory after the header keeps malloc's alignment: two pointers are 16 bytes on 64-bit
+ * targets and 8 on 32-bit ones, where malloc aligns to 8. */
+typedef char brn_heap_header_is_aligned[(sizeof(Asn1HeapBlock) % (2 * sizeof(void*))) == 0 ? 1 : -1];
 
 int rtMemHeapCreate(Asn1HeapRecord** ppHeap, void* userPtr) {
   Asn1HeapRecord* heap;
@@ -49,10 +51,11 @@ void* brnHeapAlloc(Asn1HeapRecord** ppHeap, size_t nbytes) {
   if (block == NULL) return NULL;
   block->prev = NULL;
   block->next = heap->head;
-  block->heap = heap;
-  block->size = (uint32_t)nbytes;
-  block->flags = 0;
-  if (heap->head != NULL) heap->head->prev = block;
+  if (heap->head != NULL) {
+    heap->head->prev = block;
+  } else {
+    heap->tail = block;
+  }
   heap->head = block;
   return block + 1;
 }
@@ -85,8 +88,11 @@ void rtMemHeapFreePtr(Asn1HeapRecord** ppHeap, void* pMem) {
   if (pMem == NULL || ppHeap == NULL || *ppHeap == NULL) return;
   heap = *ppHeap;
   block = (Asn1HeapBlock*)pMem - 1;
-  if (block->heap != heap) return;
-  if (block->next != NULL) block->next->prev = block->prev;
+  if (block->next != NULL) {
+    block->next->prev = block->prev;
+  } else {
+    heap->tail = block->prev;
+  }
   if (block->prev != NULL) {
     block->prev->next = block->next;
   } else {
@@ -101,7 +107,8 @@ void* rtMemHeapRealloc(Asn1HeapRecord** ppHeap, void* pOld, int32_t nbytes) {
   pNew = brnHeapAlloc(ppHeap, (size_t)nbytes);
   if (pNew == NULL) return NULL;
   if (pOld != NULL) {
-    size_t oldSize = ((const Asn1HeapBlock*)pOld - 1)->size;
+    Asn1HeapBlock* oldBlock = (Asn1HeapBlock*)pOld - 1;
+    size_t oldSize = brnMallocUsableSize(oldBlock) - sizeof(Asn1HeapBlock);
     memcpy(pNew, pOld, oldSize < (size_t)nbytes ? oldSize : (size_t)nbytes);
     rtMemHeapFreePtr(ppHeap, pOld);
   }
@@ -122,13 +129,15 @@ void rtMemHeapRelease(Asn1HeapRecord** ppHeap) {
   /* "!= 0" rather than "> 0": a count driven below zero by an extra release keeps the heap
    * (a leak) instead of freeing it a second time. */
   if (--heap->refCount != 0) return;
-  block = heap->head;
+  /* Oldest first: the allocator takes blocks back fastest in the order it gave them out. */
+  block = heap->tail;
   while (block != NULL) {
-    Asn1HeapBlock* next = block->next;
+    Asn1HeapBlock* newer = block->prev;
     g_allocFuncs.free(heap->userPtr, block);
-    block = next;
+    block = newer;
   }
   heap->head = NULL;
+  heap->tail = NULL;
   if (heap->flags & ASN1HEAP_OWNREC) g_allocFuncs.free(heap->userPtr, heap);
   *ppHeap = NULL;
 }
