@@ -73,9 +73,22 @@ TEST(Heap, ReallocKeepsTheOldContents) {
     for (int32_t i = 0; i < c.from && i < c.to; i++) {
       EXPECT_EQ(grown[i], 0xA0 + i) << c.from << "->" << c.to << " byte " << i;
     }
-    EXPECT_EQ(HeapBlocks(heap), before) << "the old block is given back";
-    EXPECT_FALSE(HeapHolds(heap, old));
+    EXPECT_EQ(HeapBlocks(heap), before) << "resized, not added";
+    EXPECT_TRUE(HeapHolds(heap, grown));
+    EXPECT_TRUE(HeapLinksConsistent(heap));
   }
+  // A block in the middle, at either end, moved by a large growth: the list follows it.
+  void* oldest = rtMemHeapAlloc(&heap, 8);
+  void* middle = rtMemHeapAlloc(&heap, 8);
+  void* newest = rtMemHeapAlloc(&heap, 8);
+  for (void** p : {&middle, &oldest, &newest}) {
+    std::memcpy(*p, "12345678", 8);
+    *p = rtMemHeapRealloc(&heap, *p, 1 << 20);
+    ASSERT_NE(*p, nullptr);
+    EXPECT_EQ(std::memcmp(*p, "12345678", 8), 0);
+    EXPECT_TRUE(HeapLinksConsistent(heap));
+  }
+  EXPECT_TRUE(HeapHolds(heap, middle) && HeapHolds(heap, oldest) && HeapHolds(heap, newest));
   void* fresh = rtMemHeapRealloc(&heap, nullptr, 12);
   EXPECT_TRUE(HeapHolds(heap, fresh));
   EXPECT_EQ(rtMemHeapRealloc(&heap, fresh, -1), nullptr);

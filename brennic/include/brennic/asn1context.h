@@ -145,11 +145,11 @@ BRENNIC_API void* rtMemHeapAllocZ(Asn1HeapRecord** ppHeap, int32_t nbytes);
  * rtDListFreeAll gives the pair back as one block. */
 BRENNIC_API void* rtMemHeapAllocZ_ELEMDNODE(Asn1HeapRecord** ppHeap, int32_t nbytes);
 
-/* A new block of nbytes that begins with the old block's contents (as many bytes as the smaller
- * of the two sizes; the old size is the allocator's usable size of the block, so a few bytes past
- * the old request may be copied too); the old block, which must belong to this heap, is given back. A null old pointer is a plain allocation.
- * Returns null for a null slot, a slot without a heap, a negative size or an allocation failure;
- * the old block is then left as it is. */
+/* Resizes a block to nbytes, keeping its contents up to the smaller of the two sizes; the result
+ * may be the old pointer (grown or shrunk in place) or a new one, in which case the old pointer is
+ * no longer valid. A null old pointer is a plain allocation. The old block must belong to this
+ * heap. Returns null for a null slot, a slot without a heap, a negative size or an allocation
+ * failure; the old block is then left as it is. */
 BRENNIC_API void* rtMemHeapRealloc(Asn1HeapRecord** ppHeap, void* pOld, int32_t nbytes);
 
 /* Gives one block back early. Null pointer, null slot or empty slot: nothing happens. The pointer

@@ -3,12 +3,11 @@
  * Each block is [Asn1HeapBlock header][caller's memory]. The newest block is the heap's head; a
  * block is unlinked through its own links, so an early free costs no search. The header holds the
  * two links only: every byte it adds moves small requests into larger malloc size classes, which
- * shows in the cost of allocation. rtMemHeapRealloc learns a block's size from the allocator. */
+ * shows in the cost of allocation. */
 #include <stdlib.h>
 #include <string.h>
 
 #include "core/core_internal.h"
-#include "internal/portability.h"
 
 static void* brnStdAlloc(void* userPtr, size_t nbytes) {
   (void)userPtr;
@@ -101,18 +100,28 @@ void rtMemHeapFreePtr(Asn1HeapRecord** ppHeap, void* pMem) {
   g_allocFuncs.free(heap->userPtr, block);
 }
 
+/* The table's allocator is malloc, so a block is resized with realloc: it keeps the contents,
+ * often grows in place, and leaves the block untouched when it fails. The block keeps its place
+ * in the list; only its neighbours' links (or the heap's ends) follow it when it moves. */
 void* rtMemHeapRealloc(Asn1HeapRecord** ppHeap, void* pOld, int32_t nbytes) {
-  void* pNew;
+  Asn1HeapRecord* heap;
+  Asn1HeapBlock* block;
   if (ppHeap == NULL || *ppHeap == NULL || nbytes < 0) return NULL;
-  pNew = brnHeapAlloc(ppHeap, (size_t)nbytes);
-  if (pNew == NULL) return NULL;
-  if (pOld != NULL) {
-    Asn1HeapBlock* oldBlock = (Asn1HeapBlock*)pOld - 1;
-    size_t oldSize = brnMallocUsableSize(oldBlock) - sizeof(Asn1HeapBlock);
-    memcpy(pNew, pOld, oldSize < (size_t)nbytes ? oldSize : (size_t)nbytes);
-    rtMemHeapFreePtr(ppHeap, pOld);
+  if (pOld == NULL) return brnHeapAlloc(ppHeap, (size_t)nbytes);
+  heap = *ppHeap;
+  block = (Asn1HeapBlock*)realloc((Asn1HeapBlock*)pOld - 1, sizeof(Asn1HeapBlock) + (size_t)nbytes);
+  if (block == NULL) return NULL;
+  if (block->next != NULL) {
+    block->next->prev = block;
+  } else {
+    heap->tail = block;
   }
-  return pNew;
+  if (block->prev != NULL) {
+    block->prev->next = block;
+  } else {
+    heap->head = block;
+  }
+  return block + 1;
 }
 
 int rtMemHeapCheckPtr(Asn1HeapRecord** ppHeap, const void* pMem) {

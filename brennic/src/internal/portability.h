@@ -1,26 +1,14 @@
-/* Platform differences, kept in one place: 64-bit calendar conversions and the usable size of a
- * malloc block, which differ between the GNU/Linux C library and the Windows runtime. Internal to
- * the library. */
+/* Platform differences, kept in one place: the 64-bit calendar conversions, which differ between
+ * the GNU/Linux C library and the Windows runtime. Internal to the library. */
 #ifndef BRENNIC_INTERNAL_PORTABILITY_H
 #define BRENNIC_INTERNAL_PORTABILITY_H
 
-#include <malloc.h>
-#include <stddef.h>
 #include <stdint.h>
 #include <time.h>
 
 #ifdef __cplusplus
 extern "C" {
 #endif
-
-/* Bytes usable in a block from malloc (at least the size requested). */
-static inline size_t brnMallocUsableSize(void* mem) {
-#if defined(_WIN32)
-  return _msize(mem);
-#else
-  return malloc_usable_size(mem);
-#endif
-}
 
 /* Local broken-down time to seconds since 1970 (normalising the fields as mktime does); -1 when
  * the time cannot be represented. */
