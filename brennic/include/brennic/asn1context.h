@@ -1,12 +1,182 @@
-/* The context record, memory heaps and the allocator table. */
+/* The context record, memory heaps and the allocator table.
+ *
+ * Every function of the library works through an ASN1CTXT that the caller owns: rtInitContext
+ * first, then any number of encode, decode and allocation calls, rtFreeContext last.
+ *
+ * The memory heap is the library's only allocator: a reference-counted list of blocks, each one
+ * allocation of the standard malloc with a small header in front. Memory taken from a heap may be
+ * given back block by block, but normally it accumulates and goes all at once when the heap's
+ * last reference is released (usually by rtFreeContext). Pointers into a released heap dangle.
+ *
+ * Heap functions take a heap slot: the address of a pointer to an Asn1HeapRecord, such as
+ * &ctxt->valueHeap, or &ctxt->msgHeap. Allocation functions report failure by a null result only
+ * and record nothing in any context.
+ *
+ * A context, its heaps and everything allocated from them belong to one thread at a time; the
+ * reference counts are plain integers. Distinct contexts with distinct heaps may be used on
+ * different threads. */
 #ifndef BRENNIC_ASN1CONTEXT_H
 #define BRENNIC_ASN1CONTEXT_H
 
 #include <brennic/rtconfig.h>
+#include <brennic/asn1status.h>
+#include <brennic/asn1list.h>
 
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+#ifndef BRENNIC_ASN1CTXT_DECLARED
+#define BRENNIC_ASN1CTXT_DECLARED
+typedef struct ASN1CTXT ASN1CTXT;
+#endif
+
+struct ASN1Stream; /* <brennic/asn1stream.h> */
+
+/* Value of initMarker while a context is initialised. */
+#define ASN1CTXT_MARKER 0x1aa2a34aU
+/* Context flag: rtFreeContext leaves a dynamic message buffer to the heap instead of freeing it. */
+#define ASN1FLAG_KEEPBUF 0x100
+/* Heap flag: the heap record was allocated by rtMemHeapCreate and goes with the heap. */
+#define ASN1HEAP_OWNREC 0x10000000U
+
+/* The allocator table: every heap record and every block is obtained and given back through it.
+ * The library's table maps the two functions to malloc and free and ignores userPtr. */
+typedef struct Asn1AllocFuncs {
+  void* (*alloc)(void* userPtr, size_t nbytes);
+  void (*free)(void* userPtr, void* mem);
+} Asn1AllocFuncs;
+
+/* Block flag: the block is a message buffer that several contexts share (rtCopyContext); it is
+ * never given back early and goes with its heap. */
+#define ASN1HEAPBLK_SHARED 0x0001U
+
+/* Header in front of the memory of every allocation. The pointer handed out is the address just
+ * past it. Besides the two links it records the owning heap (so that a block is never unlinked
+ * from a heap it is not in), the requested size (so that rtMemHeapRealloc knows how much to copy)
+ * and block flags; its size, 32 bytes, keeps the memory after it aligned as malloc's. */
+typedef struct Asn1HeapBlock {
+  struct Asn1HeapBlock* next;  /* next older block, null for the oldest */
+  struct Asn1HeapBlock* prev;  /* next newer block, null for the newest (the head) */
+  struct Asn1HeapRecord* heap; /* the heap whose list holds the block */
+  uint32_t size;               /* bytes requested for this block */
+  uint32_t flags;              /* ASN1HEAPBLK_SHARED */
+#if UINTPTR_MAX == 0xffffffffU
+  uint32_t padding[3];
+#endif
+} Asn1HeapBlock;
+
+typedef struct Asn1HeapRecord {
+  Asn1HeapBlock* head; /* the newest block; null for an empty heap */
+  void* reserved;      /* cleared at creation, not used */
+  uint32_t blockSize;  /* 4096 at creation; recorded, not consulted */
+  int32_t refCount;    /* number of slots referring to the heap; 1 at creation */
+  uint32_t flags;      /* ASN1HEAP_OWNREC */
+  void* userPtr;       /* first argument of both allocator functions */
+} Asn1HeapRecord;
+
+struct ASN1CTXT {
+  Asn1HeapRecord* msgHeap;   /* heap of message buffers; first, so the context's address is it */
+  Asn1HeapRecord* valueHeap; /* heap of values, list nodes, copies, stream records */
+  /* The message buffer: these five fields form one unit (rtCopyContext copies them together). */
+  uint8_t* bufData;
+  uint32_t byteIndex;  /* next byte to read or write */
+  uint32_t bufSize;    /* size of the buffer in bytes */
+  int16_t bitOffset;   /* bit position in the current byte; 8 is a byte boundary */
+  uint8_t bufDynamic;  /* 1: allocated by the runtime from msgHeap; 0: the caller's */
+  struct ASN1Stream* stream; /* attached stream record or null */
+  Asn1ErrorInfo errInfo;     /* errInfo.status: the first failure since the last reset */
+  Asn1SingleList userList1;  /* owned by the context, emptied by rtFreeContext */
+  Asn1SingleList userList2;
+  uint32_t initMarker; /* ASN1CTXT_MARKER while initialised, 0 after rtFreeContext */
+  uint16_t flags;      /* set with rtCtxtSetFlag; ASN1FLAG_KEEPBUF */
+  void* userPtr;       /* caller's pointer given to rtInitContext */
+};
+
+/* Clears the whole record, sets the marker, creates the value heap (its allocator argument is
+ * userPtr) and makes msgHeap refer to the same heap (count 2).
+ * RETURN VALUES: 0; ASN1STAT_NO_MEMORY (the record then stays cleared, with the marker set);
+ * ASN1STAT_BAD_PARAM for a null context. */
+BRENNIC_API int rtInitContext(ASN1CTXT* pctxt, void* userPtr);
+
+/* Gives the context a message buffer: the caller's buffer of bufsiz bytes (bufDynamic 0), or,
+ * when bufaddr is null, a dynamic buffer of bufsiz bytes (16384 when bufsiz is 0) from msgHeap.
+ * byteIndex becomes 0 and bitOffset 8. A dynamic buffer the context held before is not freed
+ * here; it stays in the heap until the heap goes.
+ * RETURN VALUES: 0; ASN1STAT_NOT_INIT for a context that is not initialised (or null);
+ * ASN1STAT_NO_MEMORY when the buffer cannot be allocated (the buffer fields are then unchanged).
+ * Neither failure is recorded in errInfo. */
+BRENNIC_API int rtInitContextBuffer(ASN1CTXT* pctxt, uint8_t* bufaddr, uint32_t bufsiz);
+
+/* Frees a dynamic message buffer (unless ASN1FLAG_KEEPBUF is set), releases the stream record,
+ * empties both user lists, releases valueHeap then msgHeap, sets both heap slots to null and clears
+ * the marker. Does nothing for a context that is not initialised, so a second call is harmless.
+ *
+ * The buffer is given back only when it is a block of this context's message heap and was never
+ * shared through rtCopyContext. A shared buffer, or one from another context's heap, stays in its
+ * heap and goes with it; so whichever of the sharing contexts is freed first, the buffer is freed
+ * exactly once and the others do not lose it while its heap lives. */
+BRENNIC_API void rtFreeContext(ASN1CTXT* pctxt);
+
+/* Copies the five buffer fields and flags from pSrc into pDest; both then describe one message
+ * buffer. Heaps, stream, error information, lists and marker of pDest are not touched. Null
+ * arguments are ignored. A dynamic buffer is marked ASN1HEAPBLK_SHARED in its block: from then on
+ * neither context frees or reallocates it in place (see rtFreeContext and rtCheckBuffer). */
+BRENNIC_API void rtCopyContext(ASN1CTXT* pDest, const ASN1CTXT* pSrc);
+
+/* flags |= mask. No operation clears a flag. */
+BRENNIC_API void rtCtxtSetFlag(ASN1CTXT* pctxt, uint16_t mask);
+
+/* Make pctxt's valueHeap (msgHeap) refer to pSrcCtxt's, releasing the old heap and taking one
+ * reference to the new one. Nothing happens when either context is null or both already share
+ * the heap. */
+BRENNIC_API void rtCtxtSetMemHeap(ASN1CTXT* pctxt, ASN1CTXT* pSrcCtxt);
+BRENNIC_API void rtCtxtSetMsgMemHeap(ASN1CTXT* pctxt, ASN1CTXT* pSrcCtxt);
+
+/* Creates a heap (count 1, ASN1HEAP_OWNREC) and stores it in the slot; a heap the slot referred
+ * to before is neither released nor freed.
+ * RETURN VALUES: 0; ASN1STAT_BAD_PARAM for a null slot; ASN1STAT_NO_MEMORY (slot unchanged). */
+BRENNIC_API int rtMemHeapCreate(Asn1HeapRecord** ppHeap, void* userPtr);
+
+/* nbytes of uncleared memory, in a block of its own, or null. A slot that holds no heap gets a new
+ * one (caller's pointer null). A negative size gives null. */
+BRENNIC_API void* rtMemHeapAlloc(Asn1HeapRecord** ppHeap, int32_t nbytes);
+
+/* As rtMemHeapAlloc, with the memory cleared. */
+BRENNIC_API void* rtMemHeapAllocZ(Asn1HeapRecord** ppHeap, int32_t nbytes);
+
+/* One cleared allocation holding a list node directly followed by an element of nbytes; returns
+ * the element (null on failure). rtDListAppendNode links it without a further allocation and
+ * rtDListFreeAll gives the pair back as one block. */
+BRENNIC_API void* rtMemHeapAllocZ_ELEMDNODE(Asn1HeapRecord** ppHeap, int32_t nbytes);
+
+/* A new block of nbytes that begins with the old block's contents (as many bytes as the smaller
+ * of the two sizes); the old block is given back. A null old pointer is a plain allocation.
+ * Returns null for a null slot, a slot without a heap, a negative size or an allocation failure;
+ * the old block is then left as it is. */
+BRENNIC_API void* rtMemHeapRealloc(Asn1HeapRecord** ppHeap, void* pOld, int32_t nbytes);
+
+/* Gives one block back early. Null pointer, null slot or empty slot: nothing happens. A block of
+ * another heap is left alone (it stays in its own heap). The pointer must have come from a heap
+ * and must not have been given back before; anything else is undefined, as with free. */
+BRENNIC_API void rtMemHeapFreePtr(Asn1HeapRecord** ppHeap, void* pMem);
+
+/* Always 1: the heap cannot tell its own pointers from others. */
+BRENNIC_API int rtMemHeapCheckPtr(Asn1HeapRecord** ppHeap, const void* pMem);
+
+/* Drops one reference. The last one frees every block and the record (when ASN1HEAP_OWNREC) and
+ * sets the slot to null; before that the slot keeps referring to the heap. Null/empty slot: no-op. */
+BRENNIC_API void rtMemHeapRelease(Asn1HeapRecord** ppHeap);
+
+/* Adds one reference to the slot's heap, if any. */
+BRENNIC_API void rtMemHeapAddRef(Asn1HeapRecord** ppHeap);
+
+/* No effect; returns 0. */
+BRENNIC_API int rtMemHeapMarkSaved(Asn1HeapRecord** ppHeap);
+
+/* For a list of open-type values (ASN1OpenType records): gives each value's bytes back to the
+ * context's valueHeap (null elements skipped), then rtDListFreeAll on the list. */
+BRENNIC_API void rtMemFreeOpenSeqExt(ASN1CTXT* pctxt, _Asn1RTDList* pList);
 
 #ifdef __cplusplus
 }
