@@ -48,7 +48,8 @@ int main() {
 
   int32_t length = 0;
   const uint8_t* bytes = rtMemBufGetData(&buf, &length);
-  std::printf("%u values, %d bytes:\n", static_cast<unsigned>(names.count), static_cast<int>(length));
+  std::printf("%u values, %d bytes:\n", static_cast<unsigned>(names.count),
+              static_cast<int>(length));
   rtHexDumpToFile(stdout, bytes, static_cast<uint32_t>(length));
 
   rtFreeContext(&ctxt);

@@ -177,7 +177,8 @@ TEST(Context, CopyContextCopiesTheBufferUnitAndFlags) {
 TEST(Context, SharedDynamicBufferIsFreedOnceAndOutlivesTheFirstContext) {
   for (bool shareMsgHeap : {false, true}) {
     for (bool destFirst : {false, true}) {
-      SCOPED_TRACE(testing::Message() << "shared heap " << shareMsgHeap << ", dest first " << destFirst);
+      SCOPED_TRACE(testing::Message()
+                   << "shared heap " << shareMsgHeap << ", dest first " << destFirst);
       ASN1CTXT src, dst;
       ASSERT_EQ(rtInitContext(&src, nullptr), 0);
       ASSERT_EQ(rtInitContext(&dst, nullptr), 0);

@@ -23,7 +23,9 @@ TEST(Heap, AllocOnEmptySlotCreatesTheHeap) {
   EXPECT_EQ(heap, nullptr);
 }
 
-TEST(Heap, CreateRejectsNullSlot) { EXPECT_EQ(rtMemHeapCreate(nullptr, nullptr), ASN1STAT_BAD_PARAM); }
+TEST(Heap, CreateRejectsNullSlot) {
+  EXPECT_EQ(rtMemHeapCreate(nullptr, nullptr), ASN1STAT_BAD_PARAM);
+}
 
 TEST(Heap, FreePtrUnlinksThroughTheBlocksOwnLinks) {
   Asn1HeapRecord* heap = nullptr;

@@ -18,9 +18,9 @@
 #ifndef BRENNIC_ASN1CONTEXT_H
 #define BRENNIC_ASN1CONTEXT_H
 
-#include <brennic/rtconfig.h>
-#include <brennic/asn1status.h>
 #include <brennic/asn1list.h>
+#include <brennic/asn1status.h>
+#include <brennic/rtconfig.h>
 
 #ifdef __cplusplus
 extern "C" {
@@ -74,10 +74,10 @@ struct ASN1CTXT {
   Asn1HeapRecord* valueHeap; /* heap of values, list nodes, copies, stream records */
   /* The message buffer: these five fields form one unit (rtCopyContext copies them together). */
   uint8_t* bufData;
-  uint32_t byteIndex;  /* next byte to read or write */
-  uint32_t bufSize;    /* size of the buffer in bytes */
-  int16_t bitOffset;   /* bit position in the current byte; 8 is a byte boundary */
-  uint8_t bufDynamic;  /* 1: allocated by the runtime from msgHeap; 0: the caller's */
+  uint32_t byteIndex;        /* next byte to read or write */
+  uint32_t bufSize;          /* size of the buffer in bytes */
+  int16_t bitOffset;         /* bit position in the current byte; 8 is a byte boundary */
+  uint8_t bufDynamic;        /* 1: allocated by the runtime from msgHeap; 0: the caller's */
   struct ASN1Stream* stream; /* attached stream record or null */
   Asn1ErrorInfo errInfo;     /* errInfo.status: the first failure since the last reset */
   Asn1SingleList userList1;  /* owned by the context, emptied by rtFreeContext */
@@ -161,7 +161,8 @@ BRENNIC_API void rtMemHeapFreePtr(Asn1HeapRecord** ppHeap, void* pMem);
 BRENNIC_API int rtMemHeapCheckPtr(Asn1HeapRecord** ppHeap, const void* pMem);
 
 /* Drops one reference. The last one frees every block and the record (when ASN1HEAP_OWNREC) and
- * sets the slot to null; before that the slot keeps referring to the heap. Null/empty slot: no-op. */
+ * sets the slot to null; before that the slot keeps referring to the heap. A null or empty slot
+ * is ignored. */
 BRENNIC_API void rtMemHeapRelease(Asn1HeapRecord** ppHeap);
 
 /* Adds one reference to the slot's heap, if any. */

@@ -1,8 +1,7 @@
 /* The context record: initialisation, message buffer, release, copies and heap sharing. */
-#include <string.h>
-
 #include <brennic/asn1stream.h>
 #include <brennic/asn1values.h>
+#include <string.h>
 
 #include "core/core_internal.h"
 

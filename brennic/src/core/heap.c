@@ -24,7 +24,8 @@ static const Asn1AllocFuncs g_allocFuncs = {brnStdAlloc, brnStdFree};
 
 /* The memory after the header keeps malloc's alignment: two pointers are 16 bytes on 64-bit
  * targets and 8 on 32-bit ones, where malloc aligns to 8. */
-typedef char brn_heap_header_is_aligned[(sizeof(Asn1HeapBlock) % (2 * sizeof(void*))) == 0 ? 1 : -1];
+typedef char
+    brn_heap_header_is_aligned[(sizeof(Asn1HeapBlock) % (2 * sizeof(void*))) == 0 ? 1 : -1];
 
 int rtMemHeapCreate(Asn1HeapRecord** ppHeap, void* userPtr) {
   Asn1HeapRecord* heap;

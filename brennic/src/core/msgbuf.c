@@ -1,8 +1,7 @@
 /* Room in the context's message buffer, and appending to it. */
-#include <string.h>
-
 #include <brennic/asn1copy.h>
 #include <brennic/asn1stream.h>
+#include <string.h>
 
 #include "core/core_internal.h"
 
