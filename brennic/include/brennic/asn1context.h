@@ -45,7 +45,8 @@ struct ASN1Stream; /* <brennic/asn1stream.h> */
 #define ASN1HEAP_OWNREC 0x10000000U
 
 /* The allocator table: every heap record and every block is obtained and given back through it.
- * The library's table maps the two functions to malloc and free and ignores userPtr. */
+ * The library's table maps the two functions to malloc and free and ignores userPtr; a block is
+ * resized (rtMemHeapRealloc) with realloc, the same allocator's. */
 typedef struct Asn1AllocFuncs {
   void* (*alloc)(void* userPtr, size_t nbytes);
   void (*free)(void* userPtr, void* mem);
