@@ -1,0 +1,112 @@
+/* The context record: initialisation, message buffer, release, copies and heap sharing. */
+#include <string.h>
+
+#include <brennic/asn1stream.h>
+#include <brennic/asn1values.h>
+
+#include "core/core_internal.h"
+
+#define DEFAULT_BUFFER_SIZE 16384
+
+int rtInitContext(ASN1CTXT* pctxt, void* userPtr) {
+  int stat;
+  if (pctxt == NULL) return ASN1STAT_BAD_PARAM;
+  memset(pctxt, 0, sizeof(*pctxt));
+  pctxt->initMarker = ASN1CTXT_MARKER;
+  stat = rtMemHeapCreate(&pctxt->valueHeap, userPtr);
+  if (stat != 0) return stat;
+  pctxt->msgHeap = pctxt->valueHeap;
+  pctxt->msgHeap->refCount++;
+  pctxt->userPtr = userPtr;
+  rtSListInitEx(pctxt, &pctxt->userList2);
+  rtSListInitEx(pctxt, &pctxt->userList1);
+  return 0;
+}
+
+int rtInitContextBuffer(ASN1CTXT* pctxt, uint8_t* bufaddr, uint32_t bufsiz) {
+  if (pctxt == NULL || pctxt->initMarker != ASN1CTXT_MARKER) return ASN1STAT_NOT_INIT;
+  if (bufaddr != NULL) {
+    pctxt->bufData = bufaddr;
+    pctxt->bufSize = bufsiz;
+    pctxt->bufDynamic = 0;
+  } else {
+    uint32_t size = bufsiz != 0 ? bufsiz : DEFAULT_BUFFER_SIZE;
+    uint8_t* mem = size <= BRN_HEAP_MAX_SIZE ? (uint8_t*)brnHeapAlloc(&pctxt->msgHeap, size) : NULL;
+    /* On failure the context keeps the buffer it had: a null bufData beside a stale bufSize
+     * would send the next write through a null pointer. */
+    if (mem == NULL) return ASN1STAT_NO_MEMORY;
+    pctxt->bufData = mem;
+    pctxt->bufSize = size;
+    pctxt->bufDynamic = 1;
+  }
+  pctxt->byteIndex = 0;
+  pctxt->bitOffset = 8;
+  return 0;
+}
+
+void rtFreeContext(ASN1CTXT* pctxt) {
+  if (pctxt == NULL || pctxt->initMarker != ASN1CTXT_MARKER) return;
+  /* The buffer may be shared with other contexts (rtCopyContext) or lie in another context's
+   * heap: only an unshared block of this context's own message heap is given back here. */
+  if (pctxt->bufDynamic == 1 && pctxt->bufData != NULL && !(pctxt->flags & ASN1FLAG_KEEPBUF)) {
+    Asn1HeapBlock* block = brnHeapFindBlock(pctxt->msgHeap, pctxt->bufData);
+    if (block != NULL && !(block->flags & ASN1HEAPBLK_SHARED)) {
+      rtMemHeapFreePtr(&pctxt->msgHeap, pctxt->bufData);
+    }
+  }
+  rtStreamRelease(pctxt);
+  rtSListFree(&pctxt->userList1);
+  rtSListFree(&pctxt->userList2);
+  rtMemHeapRelease(&pctxt->valueHeap);
+  rtMemHeapRelease(&pctxt->msgHeap);
+  /* Both references are given up even where a heap lives on for other holders. */
+  pctxt->valueHeap = NULL;
+  pctxt->msgHeap = NULL;
+  pctxt->initMarker = 0;
+}
+
+void rtCopyContext(ASN1CTXT* pDest, const ASN1CTXT* pSrc) {
+  if (pDest == NULL || pSrc == NULL || pDest == pSrc) return;
+  if (pSrc->bufDynamic == 1 && pSrc->bufData != NULL) {
+    /* From now on two contexts describe this buffer: neither may free or move it. */
+    Asn1HeapBlock* block = brnHeapFindBlock(pSrc->msgHeap, pSrc->bufData);
+    if (block != NULL) block->flags |= ASN1HEAPBLK_SHARED;
+  }
+  pDest->bufData = pSrc->bufData;
+  pDest->byteIndex = pSrc->byteIndex;
+  pDest->bufSize = pSrc->bufSize;
+  pDest->bitOffset = pSrc->bitOffset;
+  pDest->bufDynamic = pSrc->bufDynamic;
+  pDest->flags = pSrc->flags;
+}
+
+void rtCtxtSetFlag(ASN1CTXT* pctxt, uint16_t mask) {
+  if (pctxt != NULL) pctxt->flags |= mask;
+}
+
+static void shareHeap(Asn1HeapRecord** slot, Asn1HeapRecord* source) {
+  if (*slot == source) return;
+  rtMemHeapRelease(slot);
+  *slot = source;
+  if (source != NULL) source->refCount++;
+}
+
+void rtCtxtSetMemHeap(ASN1CTXT* pctxt, ASN1CTXT* pSrcCtxt) {
+  if (pctxt == NULL || pSrcCtxt == NULL) return;
+  shareHeap(&pctxt->valueHeap, pSrcCtxt->valueHeap);
+}
+
+void rtCtxtSetMsgMemHeap(ASN1CTXT* pctxt, ASN1CTXT* pSrcCtxt) {
+  if (pctxt == NULL || pSrcCtxt == NULL) return;
+  shareHeap(&pctxt->msgHeap, pSrcCtxt->msgHeap);
+}
+
+void rtMemFreeOpenSeqExt(ASN1CTXT* pctxt, _Asn1RTDList* pList) {
+  _Asn1RTDListNode* node;
+  if (pctxt == NULL || pList == NULL) return;
+  for (node = pList->head; node != NULL; node = node->next) {
+    ASN1OpenType* value = (ASN1OpenType*)node->data;
+    if (value != NULL) rtMemHeapFreePtr(&pctxt->valueHeap, (void*)value->data);
+  }
+  rtDListFreeAll(pctxt, pList);
+}

@@ -1,0 +1,31 @@
+/* Helpers shared by the core's sources; not exported. */
+#ifndef BRENNIC_CORE_INTERNAL_H
+#define BRENNIC_CORE_INTERNAL_H
+
+#include <brennic/asn1context.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Largest size the heap hands out: sizes are 32-bit signed. */
+#define BRN_HEAP_MAX_SIZE 0x7fffffffU
+
+/* Allocates nbytes (up to BRN_HEAP_MAX_SIZE plus a small header) from the slot's heap, creating
+ * the heap when the slot is empty. Null on failure. */
+void* brnHeapAlloc(Asn1HeapRecord** ppHeap, size_t nbytes);
+
+/* The header of mem's block when the heap currently holds that block, else null. Compares
+ * addresses only, so it is safe for pointers whose block was given back already or that belong to
+ * another heap. Walks the heap's blocks. */
+Asn1HeapBlock* brnHeapFindBlock(const Asn1HeapRecord* heap, const void* mem);
+
+/* Records status in the context by the set-if-empty rule and returns it; a null or uninitialised
+ * context records nothing. */
+int brnRecord(ASN1CTXT* pctxt, int status);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* BRENNIC_CORE_INTERNAL_H */

@@ -1,0 +1,152 @@
+/* The memory heap: a reference-counted list of blocks, one allocator call per block.
+ *
+ * Each block is [Asn1HeapBlock header][caller's memory]. The newest block is the heap's head; a
+ * block is unlinked through its own links, so an early free costs no search. The header records
+ * the requested size (for rtMemHeapRealloc's copy) and the owning heap (so that a block of
+ * another heap is never unlinked from this one). */
+#include <stdlib.h>
+#include <string.h>
+
+#include "core/core_internal.h"
+
+static void* brnStdAlloc(void* userPtr, size_t nbytes) {
+  (void)userPtr;
+  return malloc(nbytes);
+}
+
+static void brnStdFree(void* userPtr, void* mem) {
+  (void)userPtr;
+  free(mem);
+}
+
+/* The library's allocator table. Nothing replaces it. */
+static const Asn1AllocFuncs g_allocFuncs = {brnStdAlloc, brnStdFree};
+
+/* The memory after the header must be aligned as malloc's (16 bytes). */
+typedef char brn_heap_header_is_aligned[(sizeof(Asn1HeapBlock) % 16) == 0 ? 1 : -1];
+
+int rtMemHeapCreate(Asn1HeapRecord** ppHeap, void* userPtr) {
+  Asn1HeapRecord* heap;
+  if (ppHeap == NULL) return ASN1STAT_BAD_PARAM;
+  heap = (Asn1HeapRecord*)g_allocFuncs.alloc(userPtr, sizeof(Asn1HeapRecord));
+  if (heap == NULL) return ASN1STAT_NO_MEMORY;
+  memset(heap, 0, sizeof(*heap));
+  heap->blockSize = 4096;
+  heap->refCount = 1;
+  heap->flags = ASN1HEAP_OWNREC;
+  heap->userPtr = userPtr;
+  *ppHeap = heap;
+  return 0;
+}
+
+void* brnHeapAlloc(Asn1HeapRecord** ppHeap, size_t nbytes) {
+  Asn1HeapRecord* heap;
+  Asn1HeapBlock* block;
+  if (ppHeap == NULL || nbytes > (size_t)BRN_HEAP_MAX_SIZE + 64) return NULL;
+  if (*ppHeap == NULL && rtMemHeapCreate(ppHeap, NULL) != 0) return NULL;
+  heap = *ppHeap;
+  block = (Asn1HeapBlock*)g_allocFuncs.alloc(heap->userPtr, sizeof(Asn1HeapBlock) + nbytes);
+  if (block == NULL) return NULL;
+  block->prev = NULL;
+  block->next = heap->head;
+  block->heap = heap;
+  block->size = (uint32_t)nbytes;
+  block->flags = 0;
+  if (heap->head != NULL) heap->head->prev = block;
+  heap->head = block;
+  return block + 1;
+}
+
+void* rtMemHeapAlloc(Asn1HeapRecord** ppHeap, int32_t nbytes) {
+  if (nbytes < 0) return NULL;
+  return brnHeapAlloc(ppHeap, (size_t)nbytes);
+}
+
+void* rtMemHeapAllocZ(Asn1HeapRecord** ppHeap, int32_t nbytes) {
+  void* mem = rtMemHeapAlloc(ppHeap, nbytes);
+  if (mem != NULL) memset(mem, 0, (size_t)nbytes);
+  return mem;
+}
+
+void* rtMemHeapAllocZ_ELEMDNODE(Asn1HeapRecord** ppHeap, int32_t nbytes) {
+  size_t total;
+  unsigned char* mem;
+  if (nbytes < 0) return NULL;
+  total = sizeof(_Asn1RTDListNode) + (size_t)nbytes;
+  mem = (unsigned char*)brnHeapAlloc(ppHeap, total);
+  if (mem == NULL) return NULL;
+  memset(mem, 0, total);
+  return mem + sizeof(_Asn1RTDListNode);
+}
+
+void rtMemHeapFreePtr(Asn1HeapRecord** ppHeap, void* pMem) {
+  Asn1HeapRecord* heap;
+  Asn1HeapBlock* block;
+  if (pMem == NULL || ppHeap == NULL || *ppHeap == NULL) return;
+  heap = *ppHeap;
+  block = (Asn1HeapBlock*)pMem - 1;
+  if (block->heap != heap) return;
+  if (block->next != NULL) block->next->prev = block->prev;
+  if (block->prev != NULL) {
+    block->prev->next = block->next;
+  } else {
+    heap->head = block->next;
+  }
+  g_allocFuncs.free(heap->userPtr, block);
+}
+
+void* rtMemHeapRealloc(Asn1HeapRecord** ppHeap, void* pOld, int32_t nbytes) {
+  void* pNew;
+  if (ppHeap == NULL || *ppHeap == NULL || nbytes < 0) return NULL;
+  pNew = brnHeapAlloc(ppHeap, (size_t)nbytes);
+  if (pNew == NULL) return NULL;
+  if (pOld != NULL) {
+    size_t oldSize = ((const Asn1HeapBlock*)pOld - 1)->size;
+    memcpy(pNew, pOld, oldSize < (size_t)nbytes ? oldSize : (size_t)nbytes);
+    rtMemHeapFreePtr(ppHeap, pOld);
+  }
+  return pNew;
+}
+
+int rtMemHeapCheckPtr(Asn1HeapRecord** ppHeap, const void* pMem) {
+  (void)ppHeap;
+  (void)pMem;
+  return 1;
+}
+
+void rtMemHeapRelease(Asn1HeapRecord** ppHeap) {
+  Asn1HeapRecord* heap;
+  Asn1HeapBlock* block;
+  if (ppHeap == NULL || *ppHeap == NULL) return;
+  heap = *ppHeap;
+  /* "!= 0" rather than "> 0": a count driven below zero by an extra release keeps the heap
+   * (a leak) instead of freeing it a second time. */
+  if (--heap->refCount != 0) return;
+  block = heap->head;
+  while (block != NULL) {
+    Asn1HeapBlock* next = block->next;
+    g_allocFuncs.free(heap->userPtr, block);
+    block = next;
+  }
+  heap->head = NULL;
+  if (heap->flags & ASN1HEAP_OWNREC) g_allocFuncs.free(heap->userPtr, heap);
+  *ppHeap = NULL;
+}
+
+void rtMemHeapAddRef(Asn1HeapRecord** ppHeap) {
+  if (ppHeap != NULL && *ppHeap != NULL) (*ppHeap)->refCount++;
+}
+
+int rtMemHeapMarkSaved(Asn1HeapRecord** ppHeap) {
+  (void)ppHeap;
+  return 0;
+}
+
+Asn1HeapBlock* brnHeapFindBlock(const Asn1HeapRecord* heap, const void* mem) {
+  Asn1HeapBlock* block;
+  if (heap == NULL || mem == NULL) return NULL;
+  for (block = heap->head; block != NULL; block = block->next) {
+    if ((const void*)(block + 1) == mem) return block;
+  }
+  return NULL;
+}

@@ -1,0 +1,67 @@
+/* Room in the context's message buffer, and appending to it. */
+#include <string.h>
+
+#include <brennic/asn1copy.h>
+#include <brennic/asn1stream.h>
+
+#include "core/core_internal.h"
+
+/* A dynamic buffer grows by at least this much, so that many small writes cause few copies. */
+#define BUFFER_GROWTH 16384U
+
+/* Grows a dynamic buffer to newSize bytes, keeping its contents. A buffer that is shared with
+ * another context, or is not a block of this context's message heap, is copied into a new block
+ * and left where it is, so that the other holder's pointer stays valid. */
+static int growDynamicBuffer(ASN1CTXT* pctxt, uint32_t newSize) {
+  Asn1HeapBlock* block = brnHeapFindBlock(pctxt->msgHeap, pctxt->bufData);
+  uint8_t* mem;
+  if (block != NULL && !(block->flags & ASN1HEAPBLK_SHARED)) {
+    mem = (uint8_t*)rtMemHeapRealloc(&pctxt->msgHeap, pctxt->bufData, (int32_t)newSize);
+  } else {
+    mem = (uint8_t*)brnHeapAlloc(&pctxt->msgHeap, newSize);
+    if (mem != NULL && pctxt->bufData != NULL && pctxt->bufSize > 0) {
+      memcpy(mem, pctxt->bufData, pctxt->bufSize);
+    }
+  }
+  /* On failure the context keeps its buffer and size, so later writes stay inside it. */
+  if (mem == NULL) return ASN1STAT_NO_MEMORY;
+  pctxt->bufData = mem;
+  pctxt->bufSize = newSize;
+  return 0;
+}
+
+int rtCheckBuffer(ASN1CTXT* pctxt, uint32_t nbytes) {
+  uint64_t newSize;
+  int stat;
+  if (pctxt == NULL) return ASN1STAT_BAD_PARAM;
+  if ((uint64_t)pctxt->byteIndex + nbytes <= pctxt->bufSize) return 0;
+  if (pctxt->stream != NULL) {
+    stat = rtStreamBufFlush(pctxt);
+    if (stat != 0) return brnRecord(pctxt, stat);
+    if ((uint64_t)pctxt->byteIndex + nbytes <= pctxt->bufSize) return 0;
+  }
+  if (pctxt->bufDynamic != 1) return brnRecord(pctxt, ASN1STAT_BUF_OVERFLOW);
+
+  newSize = (uint64_t)pctxt->bufSize + (nbytes > BUFFER_GROWTH ? nbytes : BUFFER_GROWTH);
+  if (newSize > BRN_HEAP_MAX_SIZE) return brnRecord(pctxt, ASN1STAT_BUF_OVERFLOW);
+  stat = growDynamicBuffer(pctxt, (uint32_t)newSize);
+  if (stat != 0) return brnRecord(pctxt, stat);
+  /* A byteIndex beyond a growth of at least nbytes is only possible for a damaged context. */
+  if ((uint64_t)pctxt->byteIndex + nbytes > pctxt->bufSize) {
+    return brnRecord(pctxt, ASN1STAT_BUF_OVERFLOW);
+  }
+  return 0;
+}
+
+int rtWriteBytes(ASN1CTXT* pctxt, const uint8_t* pdata, uint32_t nbytes) {
+  int stat;
+  if (nbytes == 0) return 0;
+  if (pctxt == NULL) return ASN1STAT_BAD_PARAM;
+  if (pdata == NULL) return brnRecord(pctxt, ASN1STAT_BAD_PARAM);
+  if (pctxt->stream != NULL) return rtStreamBufWrite(pctxt, pdata, nbytes);
+  stat = rtCheckBuffer(pctxt, nbytes);
+  if (stat != 0) return brnRecord(pctxt, stat);
+  memcpy(pctxt->bufData + pctxt->byteIndex, pdata, nbytes);
+  pctxt->byteIndex += nbytes;
+  return 0;
+}

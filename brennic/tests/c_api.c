@@ -1,0 +1,25 @@
+/* The function interface used from plain C: the public headers compile as C99 and the calls link
+ * with C names. c_api_test.cpp runs these checks. */
+#include <brennic/brennic.h>
+#include <string.h>
+
+#include "c_api.h"
+
+int CApiContextRoundTrip(void) {
+  ASN1CTXT ctxt;
+  ASN1MemBuf buf;
+  _Asn1RTDList list;
+  int32_t len = 0;
+  int value = 7;
+  if (rtInitContext(&ctxt, NULL) != 0) return 1;
+  if (rtInitContextBuffer(&ctxt, NULL, 0) != 0 || ctxt.bufSize != 16384) return 2;
+  if (rtWriteBytes(&ctxt, (const uint8_t*)"abc", 3) != 0 || ctxt.byteIndex != 3) return 3;
+  rtMemBufInit(&ctxt, &buf, 64);
+  if (rtMemBufAppend(&buf, (const uint8_t*)"hello", 5) != 0) return 4;
+  if (memcmp(rtMemBufGetData(&buf, &len), "hello", 5) != 0 || len != 5) return 5;
+  rtDListInit(&list);
+  if (rtDListAppend(&ctxt, &list, &value) == NULL || list.count != 1) return 6;
+  if (rtErrSetData(&ctxt.errInfo, ASN1STAT_BAD_VALUE) != ASN1STAT_BAD_VALUE) return 7;
+  rtFreeContext(&ctxt);
+  return ctxt.initMarker == 0 ? 0 : 8;
+}
