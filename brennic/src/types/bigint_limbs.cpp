@@ -183,7 +183,7 @@ size_t limbsToBytes(const Limb* limbs, size_t n, uint8_t* out) {
   if (n == 0) return 0;
   Limb top = limbs[n - 1];
   size_t topBytes = 8 - static_cast<size_t>(__builtin_clzll(top)) / 8;
-  for (size_t i = topBytes; i-- > 0;) *out++ = static_cast<uint8_t>(top >> (8 * (topBytes - 1 - i)));
+  for (size_t i = topBytes; i-- > 0;) *out++ = static_cast<uint8_t>(top >> (8 * i));
   for (size_t i = n - 1; i-- > 0;) {
     storeBigEndian64(out, limbs[i]);
     out += 8;
