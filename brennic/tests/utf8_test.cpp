@@ -129,6 +129,32 @@ TEST(WCSToUTF8, FullArrayInsideAnAsciiRun) {
   }
 }
 
+// Mixed one-, two- and three-byte units with every array size: a full array gives -1 with the
+// complete units that fit written and every later byte of the array untouched.
+TEST(WCSToUTF8, FullArrayInsideMixedText) {
+  std::vector<ASN1WCHAR> text;
+  const ASN1WCHAR pattern[] = {0x41F, 0x440, 0x438, 0x20, 0x432, 0x435, 0x442, 0x2C, 0x20,
+                               0x43C, 0x438, 0x440, 0x20AC, 0x21, 0x7FF, 0x80, 0x7F};
+  for (int r = 0; r < 5; ++r) text.insert(text.end(), std::begin(pattern), std::end(pattern));
+  std::vector<uint8_t> full(3 * text.size());
+  int total = rtWCSToUTF8(nullptr, text.data(), text.size(), full.data(), full.size());
+  ASSERT_GT(total, 0);
+  for (size_t size = 0; size <= static_cast<size_t>(total); ++size) {
+    std::vector<uint8_t> buf(full.size(), 0xEE);
+    int r = rtWCSToUTF8(nullptr, text.data(), text.size(), buf.data(), size);
+    // The bytes of the units that fit whole.
+    size_t fit = 0;
+    for (size_t i = 0, used = 0; i < text.size(); ++i) {
+      used += text[i] < 0x80 ? 1 : text[i] < 0x800 ? 2 : 3;
+      if (used > size) break;
+      fit = used;
+    }
+    EXPECT_EQ(r, size == static_cast<size_t>(total) ? total : -1) << size;
+    EXPECT_EQ(std::memcmp(buf.data(), full.data(), fit), 0) << size;
+    for (size_t k = fit; k < buf.size(); ++k) ASSERT_EQ(buf[k], 0xEE) << size << " at " << k;
+  }
+}
+
 TEST(UTF8Char, SizesEncodingAndDecoding) {
   const struct {
     uint32_t value;

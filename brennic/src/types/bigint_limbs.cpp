@@ -105,11 +105,11 @@ inline Limb divideStep(Limb hi, Limb lo, Limb* rem) {
   Limb q1 = static_cast<Limb>(q >> 64) + 1;
   Limb q0 = static_cast<Limb>(q);
   Limb r = lo - q1 * kBase;
-  if (r > q0) {
-    --q1;
-    r += kBase;
-  }
-  if (r >= kBase) {
+  // The first correction happens about half of the time: done without a branch.
+  Limb mask = static_cast<Limb>(0) - static_cast<Limb>(r > q0);
+  q1 += mask;
+  r += mask & kBase;
+  if (__builtin_expect(r >= kBase, 0)) {
     ++q1;
     r -= kBase;
   }

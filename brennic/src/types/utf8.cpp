@@ -1,16 +1,14 @@
 // UTF-8 in its original six-byte form: conversion to and from 16-bit wide text, and the single
-// character functions. Hot loops have an ASCII fast path that moves 16 bytes at a time; every
-// other byte goes through the one classification table, so both paths give the same result.
+// character functions. The conversions take runs of ASCII, two-byte and three-byte characters a
+// block at a time (utf8_runs.h); everything else goes through the one classification table, and a
+// block is only taken when each of its characters would convert the same way one by one.
 #include <brennic/asn1charstr.h>
 #include <brennic/asn1status.h>
 
 #include <limits.h>
 #include <string.h>
 
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#define BRENNIC_UTF8_SSE2 1
-#endif
+#include "types/utf8_runs.h"
 
 namespace {
 
@@ -35,52 +33,58 @@ const uint8_t kLeadMark[6] = {0x00, 0xC0, 0xE0, 0xF0, 0xF8, 0xFC};
 
 inline bool isContinuation(uint8_t b) { return (b & 0xC0) == 0x80; }
 
-// Moves 16 ASCII bytes at src into wide units at dst when all 16 are below 0x80.
-inline bool widenAscii16(const uint8_t* src, ASN1WCHAR* dst) {
-#ifdef BRENNIC_UTF8_SSE2
-  __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
-  if (_mm_movemask_epi8(v) != 0) return false;
-  __m128i zero = _mm_setzero_si128();
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_unpacklo_epi8(v, zero));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 8), _mm_unpackhi_epi8(v, zero));
-  return true;
-#else
-  uint64_t a, b;
-  memcpy(&a, src, 8);
-  memcpy(&b, src + 8, 8);
-  if (((a | b) & 0x8080808080808080ull) != 0) return false;
-  for (int i = 0; i < 16; ++i) dst[i] = src[i];
-  return true;
-#endif
-}
+using namespace brennic::detail;
 
-// True when the 16 bytes at src are all below 0x80.
-inline bool allAscii16(const uint8_t* src) {
-#ifdef BRENNIC_UTF8_SSE2
-  return _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src))) == 0;
-#else
-  uint64_t a, b;
-  memcpy(&a, src, 8);
-  memcpy(&b, src + 8, 8);
-  return ((a | b) & 0x8080808080808080ull) == 0;
-#endif
-}
-
-// Narrows 8 wide units at src to bytes at dst when all 8 are below 0x80.
-inline bool narrowAscii8(const ASN1WCHAR* src, uint8_t* dst) {
-#ifdef BRENNIC_UTF8_SSE2
-  __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
-  __m128i high = _mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFF80)));
-  if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF) return false;
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), _mm_packus_epi16(v, v));
-  return true;
-#else
-  uint16_t acc = 0;
-  for (int i = 0; i < 8; ++i) acc |= static_cast<uint16_t>(src[i]);
-  if (acc >= 0x80) return false;
-  for (int i = 0; i < 8; ++i) dst[i] = static_cast<uint8_t>(src[i]);
-  return true;
-#endif
+// The decoding loop; without kStore it only checks the text. capacity is the array's size.
+template <bool kStore>
+int decodeUTF8(const uint8_t* p, const uint8_t* const end, ASN1WCHAR* wcs, size_t capacity) {
+  size_t count = 0;
+  while (p < end) {
+    if (kStore && count == capacity) return ASN1STAT_BUF_OVERFLOW;
+    const size_t room = kStore ? capacity - count : 16;
+    const uint32_t lead = *p;
+    if (lead < 0x80 || (lead & 0xE0) == 0xC0) {
+      if (end - p >= 16 && room >= 16) {
+        if (lead < 0x80 && (kStore ? asciiBytes16(p, wcs + count) : asciiOnly16(p))) {
+          p += 16;
+          count += 16;
+          continue;
+        }
+        size_t units;
+        size_t taken = kStore ? mixedChars16(p, wcs + count, &units) : 0;
+        if (taken != 0) {
+          p += taken;
+          count += units;
+          continue;
+        }
+      }
+      if (lead < 0x80) {
+        if (kStore) wcs[count] = static_cast<ASN1WCHAR>(lead);
+        ++count;
+        ++p;
+        continue;
+      }
+      if (end - p >= 2 && isContinuation(p[1])) {
+        if (kStore) wcs[count] = static_cast<ASN1WCHAR>(((lead & 0x1F) << 6) | (p[1] & 0x3F));
+        ++count;
+        p += 2;
+        continue;
+      }
+    }
+    // Any other form, one character: the table's rules, with a cut-off sequence taken as it is.
+    int trailing = kTrailing[lead];
+    if (trailing < 0) return ASN1STAT_BAD_UTF8;
+    uint32_t value = lead & kLeadMask[trailing];
+    ++p;
+    for (; trailing > 0 && p < end; --trailing) {
+      uint8_t b = *p++;
+      if (!isContinuation(b)) return ASN1STAT_BAD_UTF8;
+      value = (value << 6) | (b & 0x3F);
+    }
+    if (kStore) wcs[count] = static_cast<ASN1WCHAR>(value & 0xFFFF);
+    ++count;
+  }
+  return kStore ? static_cast<int>(count) : 0;
 }
 
 }  // namespace
@@ -91,72 +95,61 @@ int rtUTF8ToWCS(ASN1CTXT* pctxt, const char* utf8, ASN1WCHAR* wcs, size_t size) 
   (void)pctxt;
   if (utf8 == nullptr) return 0;
   const uint8_t* p = reinterpret_cast<const uint8_t*>(utf8);
-  const uint8_t* const end = p + strlen(utf8);
-  const bool store = wcs != nullptr;
-  const size_t capacity = store ? (size < static_cast<size_t>(INT_MAX) ? size : INT_MAX) : 0;
-  size_t count = 0;
-  while (p < end) {
-    if (store) {
-      if (count == capacity) return ASN1STAT_BUF_OVERFLOW;
-      // A run of ASCII: 16 bytes at a time while both sides have room.
-      while (end - p >= 16 && capacity - count >= 16 && widenAscii16(p, wcs + count)) {
-        p += 16;
-        count += 16;
-      }
-      if (p == end) break;
-      if (count == capacity) return ASN1STAT_BUF_OVERFLOW;
-    } else {
-      while (end - p >= 16 && allAscii16(p)) p += 16;
-      if (p == end) break;
-    }
-    uint32_t lead = *p++;
-    int trailing = kTrailing[lead];
-    if (trailing < 0) return ASN1STAT_BAD_UTF8;
-    uint32_t value = lead & kLeadMask[trailing];
-    if (trailing == 1 && p < end && isContinuation(*p)) {
-      value = (value << 6) | (*p++ & 0x3F);
-    } else {
-      for (; trailing > 0 && p < end; --trailing) {
-        uint8_t b = *p++;
-        if (!isContinuation(b)) return ASN1STAT_BAD_UTF8;
-        value = (value << 6) | (b & 0x3F);
-      }
-    }
-    if (store) wcs[count] = static_cast<ASN1WCHAR>(value & 0xFFFF);
-    ++count;
-  }
-  return store ? static_cast<int>(count) : 0;
+  const uint8_t* end = p + strlen(utf8);
+  if (wcs == nullptr) return decodeUTF8<false>(p, end, nullptr, 0);
+  return decodeUTF8<true>(p, end, wcs, size < static_cast<size_t>(INT_MAX) ? size : INT_MAX);
 }
 
 int rtWCSToUTF8(ASN1CTXT* pctxt, const ASN1WCHAR* wcs, size_t nunits, uint8_t* buf,
                 size_t size) {
   (void)pctxt;
   if (wcs == nullptr) nunits = 0;
-  size_t capacity = buf == nullptr ? 0 : (size < static_cast<size_t>(INT_MAX) ? size : INT_MAX);
+  const size_t capacity =
+      buf == nullptr ? 0 : (size < static_cast<size_t>(INT_MAX) ? size : INT_MAX);
   size_t pos = 0;
   size_t i = 0;
   while (i < nunits) {
-    while (nunits - i >= 8 && capacity - pos >= 8 && narrowAscii8(wcs + i, buf + pos)) {
-      i += 8;
-      pos += 8;
-    }
-    if (i == nunits) break;
-    uint32_t u = static_cast<uint16_t>(wcs[i++]);
+    const uint32_t u = static_cast<uint16_t>(wcs[i]);
+    const size_t left = nunits - i;
+    const size_t room = capacity - pos;
     if (u < 0x80) {
-      if (pos >= capacity) return ASN1STAT_BUF_OVERFLOW;
+      if (left >= 8 && room >= 8 && asciiUnits8(wcs + i, buf + pos)) {
+        i += 8;
+        pos += 8;
+        continue;
+      }
+      size_t written;
+      if (left > 8 && room >= 16 + 3 && mixedUnits8(wcs + i, buf + pos, &written)) {
+        i += 8;
+        pos += written;
+        continue;
+      }
+      if (room < 1) return ASN1STAT_BUF_OVERFLOW;
       buf[pos++] = static_cast<uint8_t>(u);
     } else if (u < 0x800) {
-      if (capacity - pos < 2) return ASN1STAT_BUF_OVERFLOW;
+      size_t written;
+      if (left > 8 && room >= 16 + 3 && mixedUnits8(wcs + i, buf + pos, &written)) {
+        i += 8;
+        pos += written;
+        continue;
+      }
+      if (room < 2) return ASN1STAT_BUF_OVERFLOW;
       buf[pos] = static_cast<uint8_t>(0xC0 | (u >> 6));
       buf[pos + 1] = static_cast<uint8_t>(0x80 | (u & 0x3F));
       pos += 2;
     } else {
-      if (capacity - pos < 3) return ASN1STAT_BUF_OVERFLOW;
+      if (left >= 8 && room >= 24 && threeByteUnits8(wcs + i, buf + pos)) {
+        i += 8;
+        pos += 24;
+        continue;
+      }
+      if (room < 3) return ASN1STAT_BUF_OVERFLOW;
       buf[pos] = static_cast<uint8_t>(0xE0 | (u >> 12));
       buf[pos + 1] = static_cast<uint8_t>(0x80 | ((u >> 6) & 0x3F));
       buf[pos + 2] = static_cast<uint8_t>(0x80 | (u & 0x3F));
       pos += 3;
     }
+    ++i;
   }
   return static_cast<int>(pos);
 }
