@@ -44,6 +44,10 @@ TEST(UTF8ToWCS, DecodesTheSixByteFormInSixteenBits) {
       {"\xFE", -26, {}},
       {"\xFF", -26, {}},
       {"", 0, {}},
+      // A lead byte followed by another one where a block of 16 bytes ends.
+      {"abcdefghijklmn\xD1\xD0\x96",
+       -26,
+       {0x61, 0x62, 0x63, 0x64, 0x65, 0x66, 0x67, 0x68, 0x69, 0x6A, 0x6B, 0x6C, 0x6D, 0x6E}},
   };
   for (const DecodeCase& c : cases) {
     Units units;

@@ -88,7 +88,9 @@ inline size_t mixedChars16(const uint8_t* src, ASN1WCHAR* dst, size_t* units) {
                      _mm_set1_epi8(static_cast<char>(0x80)))));
   unsigned cut = lead >> 15;  // a lead byte in the last position: its character comes later
   unsigned whole = 0xFFFFu >> cut;
-  if ((lead | cont) != high || cont != ((lead << 1) & whole)) return 0;
+  // Every continuation byte follows a lead byte and every lead byte but a last one is followed by
+  // a continuation byte.
+  if ((lead | cont) != high || cont != ((lead << 1) & 0xFFFFu)) return 0;
   // The unit every byte would start: itself, or a lead byte combined with the byte after it.
   __m128i zero = _mm_setzero_si128();
   __m128i next = _mm_srli_si128(v, 1);
