@@ -30,7 +30,7 @@ bool Same(const ASN1BigNumber& n, const reference::BigInt& r) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const int kRadix[] = {0, 2, 8, 10, 16, 3};
-  if (size == 0 || size > 700) return 0;
+  if (size == 0 || size > 400) return 0;  // the reference writer is quadratic
   const int radix = kRadix[data[0] % 6];
   std::unique_ptr<char[]> text = ExactText(data + 1, size - 1);
   ASN1CTXT* ctxt = FuzzContext();
