@@ -407,8 +407,8 @@ void ToUtf8Brennic(benchmark::State& state, int which) {
   const std::vector<UChar>& u = Utf16Text(which);
   std::vector<uint8_t> out(3 * u.size());
   for (auto _ : state) {
-    int n = rtWCSToUTF8(nullptr, reinterpret_cast<const ASN1WCHAR*>(u.data()), u.size(),
-                        out.data(), out.size());
+    int n = rtWCSToUTF8(nullptr, reinterpret_cast<const ASN1WCHAR*>(u.data()), u.size(), out.data(),
+                        out.size());
     if (n <= 0) state.SkipWithError("convert");
     benchmark::DoNotOptimize(out.data());
   }
@@ -593,8 +593,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
       double ratio = ours / peer;
       bool ok = ratio <= g.limit;
       missed += ok ? 0 : 1;
-      std::printf("%-44s %-32s %8.3f %6.2f  %s\n", g.ours.c_str(), g.peer.c_str(), ratio,
-                  g.limit, ok ? "met" : "MISSED");
+      std::printf("%-44s %-32s %8.3f %6.2f  %s\n", g.ours.c_str(), g.peer.c_str(), ratio, g.limit,
+                  ok ? "met" : "MISSED");
     }
     std::printf("%d goal(s) missed\n", missed);
   }

@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int n = rtUTF8ToWCS(nullptr, text.get(), all.data(), all.size());
     FUZZ_CHECK(n >= 0);
     std::vector<uint8_t> utf8(3 * static_cast<size_t>(n) + 1);
-    FUZZ_CHECK(rtWCSToUTF8(nullptr, all.data(), static_cast<size_t>(n), utf8.data(), utf8.size()) >= 0);
+    FUZZ_CHECK(rtWCSToUTF8(nullptr, all.data(), static_cast<size_t>(n), utf8.data(), utf8.size()) >=
+               0);
   }
   return 0;
 }

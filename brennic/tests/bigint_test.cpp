@@ -92,12 +92,12 @@ TEST_F(BigInt, ReadsEveryRadixAndPrefix) {
       {"-00000000000000000000000000000001", 10, 0, "-01"},
       {"18446744073709551616", 10, 0, "+010000000000000000"},
       {"-340282366920938463463374607431768211455", 10, 0, "-ffffffffffffffffffffffffffffffff"},
-      {"+5", 10, 0, "+05"},      // one group: the plus sign and the digit
-      {"1 5", 10, 0, "+69"},     // 105: the group " 5" converts as 5
-      {"1-0", 10, 0, "+64"},     // 100: "-0" converts as 0
+      {"+5", 10, 0, "+05"},   // one group: the plus sign and the digit
+      {"1 5", 10, 0, "+69"},  // 105: the group " 5" converts as 5
+      {"1-0", 10, 0, "+64"},  // 100: "-0" converts as 0
       {"-+0", 10, 0, "0"},
       {"377", 8, 0, "+ff"},
-      {"1 7", 8, 0, "+47"},      // octal 107
+      {"1 7", 8, 0, "+47"},       // octal 107
       {"+15", 10, -18, nullptr},  // the first group is the lone "+"
       {"0X10", 0, -18, nullptr},  // no upper-case prefix, and not decimal
       {"", 0, -18, nullptr},
@@ -134,11 +134,12 @@ TEST_F(BigInt, TwosComplementForm) {
     const char* text;
     const char* data;
   } cases[] = {
-      {"0", "00"},         {"255", "00ff"},         {"-1", "ff"},
-      {"-128", "80"},      {"-129", "ff7f"},        {"127", "7f"},
-      {"128", "0080"},     {"-32768", "8000"},      {"-32769", "ff7fff"},
-      {"-8388609", "ff7fffff"},  // magnitude 80 00 01 needs four bytes
-      {"-256", "ff00"},    {"65536", "010000"},
+      {"0", "00"},          {"255", "00ff"},
+      {"-1", "ff"},         {"-128", "80"},
+      {"-129", "ff7f"},     {"127", "7f"},
+      {"128", "0080"},      {"-32768", "8000"},
+      {"-32769", "ff7fff"}, {"-8388609", "ff7fffff"},  // magnitude 80 00 01 needs four bytes
+      {"-256", "ff00"},     {"65536", "010000"},
   };
   for (const auto& c : cases) {
     ASSERT_EQ(Set(c.text, 10), 0);

@@ -31,16 +31,16 @@ struct ParseCase {
 TEST(StrToOid, FollowsTheStrtoulConventionsPerComponent) {
   const ParseCase cases[] = {
       {"1.2.840.113549", 1, {1, 2, 840, 113549}},
-      {"1..2", 1, {1, 0, 2}},     // empty component is 0
-      {"1.2.", 1, {1, 2, 0}},     // so is a trailing one
-      {".5", 1, {0, 5}},          // and a leading one
-      {"", 1, {0}},               // the empty text is one arc 0
-      {"1.2a", 0, {1, 2}},        // stops after appending the bad arc
-      {"1.x.3", 0, {1, 0}},       // no conversion: stops at the x
-      {"1 .2", 0, {1}},           // a component must end at the dot
-      {". ", 0, {0, 0}},          // white space alone converts nothing
-      {" 1.\t+2.\n3", 1, {1, 2, 3}},   // leading white space and a plus sign
-      {"1.-1", 1, {1, 4294967295u}},   // minus gives the two's complement
+      {"1..2", 1, {1, 0, 2}},         // empty component is 0
+      {"1.2.", 1, {1, 2, 0}},         // so is a trailing one
+      {".5", 1, {0, 5}},              // and a leading one
+      {"", 1, {0}},                   // the empty text is one arc 0
+      {"1.2a", 0, {1, 2}},            // stops after appending the bad arc
+      {"1.x.3", 0, {1, 0}},           // no conversion: stops at the x
+      {"1 .2", 0, {1}},               // a component must end at the dot
+      {". ", 0, {0, 0}},              // white space alone converts nothing
+      {" 1.\t+2.\n3", 1, {1, 2, 3}},  // leading white space and a plus sign
+      {"1.-1", 1, {1, 4294967295u}},  // minus gives the two's complement
       {"-4294967295", 1, {1}},
       {"4294967295.4294967296", 1, {4294967295u, 4294967295u}},  // saturates
       {"99999999999999999999999", 1, {4294967295u}},

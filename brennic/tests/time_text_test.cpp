@@ -14,9 +14,8 @@ namespace {
 // A record's fields as one comparable text: "Y-M-D h:m:s frac dh:dm utc".
 std::string Show(const ASN1TimeFields& f) {
   char buf[96];
-  std::snprintf(buf, sizeof buf, "%d-%d-%d %d:%d:%d .%s %+d:%+d %s", f.year, f.month, f.day,
-                f.hour, f.minute, f.second, f.fraction, f.diffHour, f.diffMinute,
-                f.utcFlag ? "Z" : "-");
+  std::snprintf(buf, sizeof buf, "%d-%d-%d %d:%d:%d .%s %+d:%+d %s", f.year, f.month, f.day, f.hour,
+                f.minute, f.second, f.fraction, f.diffHour, f.diffMinute, f.utcFlag ? "Z" : "-");
   return buf;
 }
 
@@ -52,12 +51,12 @@ TEST_F(TimeText, GeneralizedTime) {
       {"20160229000000Z", "2016-2-29 0:0:0 . +0:+0 Z"},
       {"20000229000000Z", "2000-2-29 0:0:0 . +0:+0 Z"},
       {"00000101000000Z", "0-1-1 0:0:0 . +0:+0 Z"},
-      {"201907140", "2019-7-14 0:0:0 . +0:+0 -"},    // one-digit hour at the end
+      {"201907140", "2019-7-14 0:0:0 . +0:+0 -"},     // one-digit hour at the end
       {" 2019+7+1409", "2019-7-1 14:9:0 . +0:+0 -"},  // sscanf's white space and signs
-      {" 2019+7-1409", nullptr},                     // day -1
+      {" 2019+7-1409", nullptr},                      // day -1
       {"2019 7 1 12", nullptr},
-      {"201907140930.5Z", nullptr},     // a fraction needs the seconds
-      {"20190714093015.Z", nullptr},    // no digit after the point
+      {"201907140930.5Z", nullptr},   // a fraction needs the seconds
+      {"20190714093015.Z", nullptr},  // no digit after the point
       {"20190714093015+13", nullptr},
       {"20190714093015+0560", nullptr},
       {"20190714093015Zx", nullptr},
@@ -123,8 +122,7 @@ TEST_F(TimeText, UTCTime) {
     int refStatus = reference::ParseUTCTime(c.text, &ref);
     if (c.fields == nullptr) {
       EXPECT_EQ(status, ASN1STAT_BAD_VALUE) << c.text;
-      EXPECT_EQ(Show(got), Show(Blank()).replace(Show(Blank()).find(" . "), 3, " .99 "))
-          << c.text;
+      EXPECT_EQ(Show(got), Show(Blank()).replace(Show(Blank()).find(" . "), 3, " .99 ")) << c.text;
     } else {
       EXPECT_EQ(status, 0) << c.text;
       EXPECT_EQ(Show(got), c.fields) << c.text;

@@ -72,8 +72,14 @@ TEST(UTF8ToWCS, StopsWhenTheArrayIsFull) {
 // Long texts of ASCII runs, 2-, 3- and 4-byte characters and errors at every position; every
 // array size around the run boundaries. The result must be the reference's, unit for unit.
 TEST(UTF8ToWCS, MatchesTheReferenceAcrossRunsAndArraySizes) {
-  const char* pieces[] = {"abcdefghijklmnopqrstu", "\xD0\x9F\xD1\x80\xD0\xB8", "\xE2\x82\xAC",
-                          "\xF0\x9F\x98\x80", "0123456789", "\xC3", "\x80", "\xFB\xBF\xBF\xBF\xBF"};
+  const char* pieces[] = {"abcdefghijklmnopqrstu",
+                          "\xD0\x9F\xD1\x80\xD0\xB8",
+                          "\xE2\x82\xAC",
+                          "\xF0\x9F\x98\x80",
+                          "0123456789",
+                          "\xC3",
+                          "\x80",
+                          "\xFB\xBF\xBF\xBF\xBF"};
   uint32_t seed = 7;
   for (int round = 0; round < 300; ++round) {
     std::string text;
@@ -137,8 +143,8 @@ TEST(WCSToUTF8, FullArrayInsideAnAsciiRun) {
 // complete units that fit written and every later byte of the array untouched.
 TEST(WCSToUTF8, FullArrayInsideMixedText) {
   std::vector<ASN1WCHAR> text;
-  const ASN1WCHAR pattern[] = {0x41F, 0x440, 0x438, 0x20, 0x432, 0x435, 0x442, 0x2C, 0x20,
-                               0x43C, 0x438, 0x440, 0x20AC, 0x21, 0x7FF, 0x80, 0x7F};
+  const ASN1WCHAR pattern[] = {0x41F, 0x440, 0x438, 0x20,   0x432, 0x435, 0x442, 0x2C, 0x20,
+                               0x43C, 0x438, 0x440, 0x20AC, 0x21,  0x7FF, 0x80,  0x7F};
   for (int r = 0; r < 5; ++r) text.insert(text.end(), std::begin(pattern), std::end(pattern));
   std::vector<uint8_t> full(3 * text.size());
   int total = rtWCSToUTF8(nullptr, text.data(), text.size(), full.data(), full.size());
@@ -163,8 +169,8 @@ TEST(UTF8Char, SizesEncodingAndDecoding) {
   const struct {
     uint32_t value;
     int size;
-  } sizes[] = {{0x7F, 1},      {0x80, 2},     {0x7FF, 2},      {0x800, 3},
-               {0xFFFF, 3},    {0x10000, 4},  {0x1FFFFF, 4},   {0x200000, 5},
+  } sizes[] = {{0x7F, 1},      {0x80, 2},      {0x7FF, 2},      {0x800, 3},
+               {0xFFFF, 3},    {0x10000, 4},   {0x1FFFFF, 4},   {0x200000, 5},
                {0x3FFFFFF, 5}, {0x4000000, 6}, {0x7FFFFFFF, 6}, {0x80000000u, 6}};
   for (const auto& s : sizes) {
     EXPECT_EQ(rtUTF8CharSize(s.value), s.size) << std::hex << s.value;
@@ -208,9 +214,11 @@ TEST(UTF8Char, DecodeNeedsTheWholeSequenceWithinTheCount) {
 }
 
 TEST(UTF8Len, CountsLeadBytes) {
-  EXPECT_EQ(rtUTF8Len("\xC3\xA9" "A"), 2);
+  EXPECT_EQ(rtUTF8Len("\xC3\xA9"
+                      "A"),
+            2);
   EXPECT_EQ(rtUTF8Len("\xFF"), -26);
-  EXPECT_EQ(rtUTF8Len("ab\xE2"), 3);       // a cut-off sequence still counts
+  EXPECT_EQ(rtUTF8Len("ab\xE2"), 3);         // a cut-off sequence still counts
   EXPECT_EQ(rtUTF8Len("\xE2\x41\x41z"), 2);  // skipped bytes are not checked
   EXPECT_EQ(rtUTF8Len(""), 0);
   EXPECT_EQ(reference::UTF8Len("ab\xE2"), 3);

@@ -10,8 +10,8 @@
 #ifndef BRENNIC_ASN1TIME_H
 #define BRENNIC_ASN1TIME_H
 
-#include <brennic/rtconfig.h>
 #include <brennic/asn1context.h>
+#include <brennic/rtconfig.h>
 
 #ifdef __cplusplus
 extern "C" {
@@ -32,7 +32,7 @@ typedef struct ASN1TimeFields {
   int16_t diffMinute; /* offset minutes, -59..59, with the sign of the offset */
   char fraction[ASN1TIME_MAXFRACTION + 1]; /* digits of the fraction of a second, terminated;
                                               empty for none */
-  uint8_t utcFlag;    /* 1: UTC ("Z"); the offsets are then 0 and not written */
+  uint8_t utcFlag; /* 1: UTC ("Z"); the offsets are then 0 and not written */
 } ASN1TimeFields;
 
 /* Parses zero-terminated GeneralizedTime text: YYYYMMDDHH[MM[SS[(.|,)fraction]]][Z|(+|-)hh[mm]].

@@ -5,7 +5,6 @@
 // are converted 19 digits per step on 64-bit limbs; the result is the same magnitude as a
 // conversion group by group.
 #include <brennic/asn1bigint.h>
-
 #include <limits.h>
 #include <string.h>
 
@@ -158,8 +157,7 @@ int setGrouped(ASN1CTXT* pctxt, ASN1BigNumber* value, const char* text, size_t l
     if (kind == 0) return ASN1STAT_BAD_NUMBER;
     if (kind == 2) plain = false;
   }
-  uint64_t needed =
-      ((static_cast<uint64_t>(len) * kBitsPerDigit1024[radix / 2] >> 10) + 8) / 8;
+  uint64_t needed = ((static_cast<uint64_t>(len) * kBitsPerDigit1024[radix / 2] >> 10) + 8) / 8;
   int status = ensureCapacity(pctxt, value, needed);
   if (status != 0) return status;
 
@@ -259,9 +257,12 @@ int rtBigIntSetStr(ASN1CTXT* pctxt, ASN1BigNumber* pInt, const char* value, int 
   if (radix == 0) {
     radix = 10;
     if (p[0] == '0') {
-      if (p[1] == 'x') radix = 16;
-      else if (p[1] == 'b') radix = 2;
-      else if (p[1] == 'o') radix = 8;
+      if (p[1] == 'x')
+        radix = 16;
+      else if (p[1] == 'b')
+        radix = 2;
+      else if (p[1] == 'o')
+        radix = 8;
       if (radix != 10) p += 2;
     }
   } else if (radix != 2 && radix != 8 && radix != 10 && radix != 16) {

@@ -1,7 +1,6 @@
 // Big integers written as text: the two's-complement bit pattern in radix 2 and 16, octal digits
 // of the magnitude or of the two's-complement bytes in radix 8, and signed decimal in radix 10.
 #include <brennic/asn1bigint.h>
-
 #include <string.h>
 
 #include "types/bigint_internal.h"
@@ -19,9 +18,10 @@ const char kHexDigits[] = "0123456789abcdef";
 class TwosComplementReader {
  public:
   explicit TwosComplementReader(const ASN1BigNumber& v)
-      : bytes_(v.bytes), left_(v.signum == 0 || v.bytes == nullptr || v.byteCount <= 0
-                                   ? 0
-                                   : static_cast<size_t>(v.byteCount)),
+      : bytes_(v.bytes),
+        left_(v.signum == 0 || v.bytes == nullptr || v.byteCount <= 0
+                  ? 0
+                  : static_cast<size_t>(v.byteCount)),
         negative_(v.signum < 0 && left_ > 0) {}
 
   uint8_t next() {
@@ -74,7 +74,7 @@ int writeOctal(const ASN1BigNumber& v, char* str, int strSize) {
     bits = 8 * n;
   } else {
     n = v.signum == 0 || v.bytes == nullptr || v.byteCount <= 0 ? 0
-                                                                 : static_cast<size_t>(v.byteCount);
+                                                                : static_cast<size_t>(v.byteCount);
     size_t lead = 0;
     while (lead < n && v.bytes[lead] == 0) ++lead;
     bits = lead == n ? 0 : 8 * (n - lead) - static_cast<size_t>(__builtin_clz(v.bytes[lead]) - 24);

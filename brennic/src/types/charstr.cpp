@@ -1,7 +1,6 @@
 // 32-bit character strings built from 8-bit or wide text under a permitted alphabet, and written
 // back as wide text.
 #include <brennic/asn1charstr.h>
-
 #include <limits.h>
 
 #include <type_traits>

@@ -1,6 +1,5 @@
 // Object identifiers: copying, comparing, and the dotted text form.
 #include <brennic/asn1oid.h>
-
 #include <string.h>
 
 #include "types/decimal_text.h"
@@ -42,7 +41,7 @@ void rtSetOID(ASN1OBJID* target, const ASN1OBJID* source) {
 }
 
 uint8_t rtCmpOIDValue(const char* name, const ASN1OBJID* value, const ASN1OBJID* expected,
-                       char* textBuf, int textBufSize) {
+                      char* textBuf, int textBufSize) {
   (void)name;
   if (value == nullptr || expected == nullptr) return 0;
   if (sameValue(*value, *expected)) return 1;
@@ -50,8 +49,8 @@ uint8_t rtCmpOIDValue(const char* name, const ASN1OBJID* value, const ASN1OBJID*
   return 0;
 }
 
-uint8_t rtCmpOID(const char* name, const ASN1OBJID* value, const ASN1OBJID* expected,
-                  char* textBuf, int textBufSize) {
+uint8_t rtCmpOID(const char* name, const ASN1OBJID* value, const ASN1OBJID* expected, char* textBuf,
+                 int textBufSize) {
   return rtCmpOIDValue(name, value, expected, textBuf, textBufSize);
 }
 
@@ -131,13 +130,9 @@ ASN1TObjId64::ASN1TObjId64(unsigned char numArcs, const long long* arcList) {
   copyArcs(this, numArcs, arcList);
 }
 
-ASN1TObjId64::ASN1TObjId64(const ASN1OID64& oid) {
-  copyArcs(this, oid.count, oid.arcs);
-}
+ASN1TObjId64::ASN1TObjId64(const ASN1OID64& oid) { copyArcs(this, oid.count, oid.arcs); }
 
-ASN1TObjId64::ASN1TObjId64(const ASN1TObjId64& oid) {
-  copyArcs(this, oid.count, oid.arcs);
-}
+ASN1TObjId64::ASN1TObjId64(const ASN1TObjId64& oid) { copyArcs(this, oid.count, oid.arcs); }
 
 void ASN1TObjId64::operator=(const ASN1OID64& oid) {
   if (this != &oid) copyArcs(this, oid.count, oid.arcs);

@@ -2,7 +2,6 @@
 // (white space and a sign before a field, short fields); the time fields are one or two digits at
 // fixed positions. Scanning is done by hand: sscanf per field costs more than the whole parse.
 #include <brennic/asn1time.h>
-
 #include <string.h>
 
 #include "types/decimal_text.h"
@@ -182,9 +181,9 @@ int rtMakeGeneralizedTime(ASN1CTXT* pctxt, const ASN1TimeFields* pFields, char**
   const ASN1TimeFields& f = *pFields;
   const int bad = ASN1STAT_BAD_VALUE;
   if (f.year < 0 || f.year > 9999 || f.month < 1 || f.month > 12 || f.day < 1 || f.day > 31 ||
-      f.hour < 0 || f.hour > 23 || f.minute < 0 || f.minute > 59 || f.second < 0 ||
-      f.second > 59 || f.diffHour < -12 || f.diffHour > 12 || f.diffMinute < -59 ||
-      f.diffMinute > 59 || f.day > daysInMonth(f.year, f.month)) {
+      f.hour < 0 || f.hour > 23 || f.minute < 0 || f.minute > 59 || f.second < 0 || f.second > 59 ||
+      f.diffHour < -12 || f.diffHour > 12 || f.diffMinute < -59 || f.diffMinute > 59 ||
+      f.day > daysInMonth(f.year, f.month)) {
     return recordStatus(pctxt, bad);
   }
   // The fraction must be digits, terminated inside the record, so the text stays within its
@@ -224,7 +223,8 @@ int rtMakeGeneralizedTime(ASN1CTXT* pctxt, const ASN1TimeFields* pFields, char**
 
   if (outSize == 0) {
     char* copy = static_cast<char*>(
-        pctxt == nullptr ? nullptr : rtMemHeapAlloc(&pctxt->valueHeap, static_cast<int32_t>(n + 1)));
+        pctxt == nullptr ? nullptr
+                         : rtMemHeapAlloc(&pctxt->valueHeap, static_cast<int32_t>(n + 1)));
     if (copy == nullptr) return recordStatus(pctxt, ASN1STAT_NO_MEMORY);
     memcpy(copy, text, n + 1);
     *ppOut = copy;

@@ -4,7 +4,6 @@
 // block is only taken when each of its characters would convert the same way one by one.
 #include <brennic/asn1charstr.h>
 #include <brennic/asn1status.h>
-
 #include <limits.h>
 #include <string.h>
 
@@ -100,8 +99,7 @@ int rtUTF8ToWCS(ASN1CTXT* pctxt, const char* utf8, ASN1WCHAR* wcs, size_t size) 
   return decodeUTF8<true>(p, end, wcs, size < static_cast<size_t>(INT_MAX) ? size : INT_MAX);
 }
 
-int rtWCSToUTF8(ASN1CTXT* pctxt, const ASN1WCHAR* wcs, size_t nunits, uint8_t* buf,
-                size_t size) {
+int rtWCSToUTF8(ASN1CTXT* pctxt, const ASN1WCHAR* wcs, size_t nunits, uint8_t* buf, size_t size) {
   (void)pctxt;
   if (wcs == nullptr) nunits = 0;
   const size_t capacity =

@@ -1,8 +1,9 @@
-// Block kernels for runs of same-length characters in the UTF-8 conversions: 16 ASCII bytes,
-// 8 or 4 two-byte characters, 8 units of one or two bytes, 8 three-byte units. Each kernel checks its whole block first and
-// converts only when every character in it has the expected form, so the callers fall back to the
-// character-by-character path, with its exact rules, for anything else. Nothing is written
-// outside the block's own output.
+// Block kernels for the UTF-8 conversions: 16 ASCII bytes, 16 bytes of ASCII and two-byte
+// characters, 8 ASCII units, 8 units of one or two bytes, 8 three-byte units. Each kernel checks
+// its whole block first and converts only when every character in it has the expected form, so
+// the callers fall back to the character-by-character path, with its exact rules, for anything
+// else. Apart from the spare byte of mixedUnits8 (see there), no kernel writes beyond the output
+// it reports.
 #ifndef BRENNIC_TYPES_UTF8_RUNS_H
 #define BRENNIC_TYPES_UTF8_RUNS_H
 
@@ -13,10 +14,6 @@
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
 #define BRENNIC_UTF8_SSE2 1
-#endif
-
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-#define BRENNIC_UTF8_LITTLE_ENDIAN 1
 #endif
 
 namespace brennic {
@@ -53,26 +50,6 @@ inline bool asciiOnly16(const uint8_t* src) {
 #endif
 }
 
-// 16 bytes that are 8 two-byte characters (110xxxxx 10xxxxxx) into 8 units.
-inline bool twoByteChars8(const uint8_t* src, ASN1WCHAR* dst) {
-#ifdef BRENNIC_UTF8_SSE2
-  __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
-  __m128i form = _mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xC0E0)));
-  if (_mm_movemask_epi8(_mm_cmpeq_epi16(form, _mm_set1_epi16(static_cast<short>(0x80C0)))) !=
-      0xFFFF) {
-    return false;
-  }
-  __m128i lead = _mm_slli_epi16(_mm_and_si128(v, _mm_set1_epi16(0x001F)), 6);
-  __m128i trail = _mm_and_si128(_mm_srli_epi16(v, 8), _mm_set1_epi16(0x003F));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_or_si128(lead, trail));
-  return true;
-#else
-  (void)src;
-  (void)dst;
-  return false;
-#endif
-}
-
 // Up to 16 bytes of ASCII and complete two-byte characters (a two-byte character that starts in
 // the last byte is left for later) into units; needs 16 units of room. Returns the bytes taken,
 // 0 when the block holds anything else; *units receives the units written.
@@ -83,9 +60,9 @@ inline size_t mixedChars16(const uint8_t* src, ASN1WCHAR* dst, size_t* units) {
                                      _mm_set1_epi8(static_cast<char>(0xC0)));
   unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v));
   unsigned lead = static_cast<unsigned>(_mm_movemask_epi8(leadBytes));
-  unsigned cont = static_cast<unsigned>(_mm_movemask_epi8(
-      _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xC0))),
-                     _mm_set1_epi8(static_cast<char>(0x80)))));
+  unsigned cont = static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xC0))),
+                                       _mm_set1_epi8(static_cast<char>(0x80)))));
   unsigned cut = lead >> 15;  // a lead byte in the last position: its character comes later
   unsigned whole = 0xFFFFu >> cut;
   // Every continuation byte follows a lead byte and every lead byte but a last one is followed by
@@ -102,7 +79,8 @@ inline size_t mixedChars16(const uint8_t* src, ASN1WCHAR* dst, size_t* units) {
   for (int h = 0; h < 2; ++h) {
     __m128i two = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(halves[h], _mm_set1_epi16(0x1F)), 6),
                                _mm_and_si128(nexts[h], _mm_set1_epi16(0x3F)));
-    __m128i unit = _mm_or_si128(_mm_and_si128(leads[h], two), _mm_andnot_si128(leads[h], halves[h]));
+    __m128i unit =
+        _mm_or_si128(_mm_and_si128(leads[h], two), _mm_andnot_si128(leads[h], halves[h]));
     _mm_store_si128(reinterpret_cast<__m128i*>(lanes + 8 * h), unit);
   }
   unsigned starts = ~cont & whole;
@@ -118,22 +96,6 @@ inline size_t mixedChars16(const uint8_t* src, ASN1WCHAR* dst, size_t* units) {
   (void)dst;
   (void)units;
   return 0;
-#endif
-}
-
-// 8 bytes that are 4 two-byte characters into 4 units.
-inline bool twoByteChars4(const uint8_t* src, ASN1WCHAR* dst) {
-#ifdef BRENNIC_UTF8_LITTLE_ENDIAN
-  uint64_t w;
-  memcpy(&w, src, 8);
-  if ((w & 0xC0E0C0E0C0E0C0E0ull) != 0x80C080C080C080C0ull) return false;
-  uint64_t units = ((w & 0x001F001F001F001Full) << 6) | ((w >> 8) & 0x003F003F003F003Full);
-  memcpy(dst, &units, 8);
-  return true;
-#else
-  (void)src;
-  (void)dst;
-  return false;
 #endif
 }
 
@@ -162,13 +124,15 @@ inline bool mixedUnits8(const ASN1WCHAR* src, uint8_t* dst, size_t* written) {
 #ifdef BRENNIC_UTF8_SSE2
   __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
   __m128i zero = _mm_setzero_si128();
-  __m128i small = _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xF800))), zero);
+  __m128i small =
+      _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xF800))), zero);
   if (_mm_movemask_epi8(small) != 0xFFFF) return false;
   __m128i one = _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFF80))), zero);
   __m128i lead = _mm_or_si128(_mm_srli_epi16(v, 6), _mm_set1_epi16(0x00C0));
   __m128i trail = _mm_slli_epi16(
       _mm_or_si128(_mm_and_si128(v, _mm_set1_epi16(0x003F)), _mm_set1_epi16(0x0080)), 8);
-  __m128i pairs = _mm_or_si128(_mm_and_si128(one, v), _mm_andnot_si128(one, _mm_or_si128(lead, trail)));
+  __m128i pairs =
+      _mm_or_si128(_mm_and_si128(one, v), _mm_andnot_si128(one, _mm_or_si128(lead, trail)));
   alignas(16) uint16_t lanes[8];
   _mm_store_si128(reinterpret_cast<__m128i*>(lanes), pairs);
   unsigned singles = static_cast<unsigned>(_mm_movemask_epi8(one));  // 2 bits per unit

@@ -166,9 +166,9 @@ int ParseUTCTime(const char* text, ASN1TimeFields* fields) {
 
 int MakeGeneralizedTime(const ASN1TimeFields& f, std::string* text) {
   if (f.year < 0 || f.year > 9999 || f.month < 1 || f.month > 12 || f.day < 1 || f.day > 31 ||
-      f.hour < 0 || f.hour > 23 || f.minute < 0 || f.minute > 59 || f.second < 0 ||
-      f.second > 59 || f.diffHour < -12 || f.diffHour > 12 || f.diffMinute < -59 ||
-      f.diffMinute > 59 || f.day > DaysIn(f.year, f.month)) {
+      f.hour < 0 || f.hour > 23 || f.minute < 0 || f.minute > 59 || f.second < 0 || f.second > 59 ||
+      f.diffHour < -12 || f.diffHour > 12 || f.diffMinute < -59 || f.diffMinute > 59 ||
+      f.day > DaysIn(f.year, f.month)) {
     return -31;
   }
   const void* end = std::memchr(f.fraction, '\0', sizeof f.fraction);
@@ -177,8 +177,8 @@ int MakeGeneralizedTime(const ASN1TimeFields& f, std::string* text) {
     if (!IsDigit(*c)) return -31;
   }
   char buf[48];
-  int n = std::snprintf(buf, sizeof buf, "%.4d%.2d%.2d%.2d%.2d%.2d", f.year, f.month, f.day,
-                        f.hour, f.minute, f.second);
+  int n = std::snprintf(buf, sizeof buf, "%.4d%.2d%.2d%.2d%.2d%.2d", f.year, f.month, f.day, f.hour,
+                        f.minute, f.second);
   if (f.fraction[0] != '\0') n += std::snprintf(buf + n, sizeof buf - n, ".%s", f.fraction);
   if (f.utcFlag) {
     n += std::snprintf(buf + n, sizeof buf - n, "Z");
@@ -228,10 +228,14 @@ int BigIntSetStr(const char* text, int radix, BigInt* value, size_t* bytesBefore
       for (size_t d = 0; d < digits; ++d, ++k) {
         char c = p[k];
         int v;
-        if (c >= '0' && c <= '9') v = c - '0';
-        else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
-        else return -18;
+        if (c >= '0' && c <= '9')
+          v = c - '0';
+        else if (c >= 'a' && c <= 'f')
+          v = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+          v = c - 'A' + 10;
+        else
+          return -18;
         if (radix == 2 && v > 1) return -18;
         b[i] = static_cast<uint8_t>((b[i] << shift) + v);
       }
