@@ -47,15 +47,23 @@ typedef struct Asn1AllocFuncs {
   void (*free)(void* userPtr, void* mem);
 } Asn1AllocFuncs;
 
+/* Block flag: the block is a message buffer that several contexts share (rtCopyContext); it is
+ * never given back early and goes with its heap. */
+#define ASN1HEAPBLK_SHARED 0x0001U
+
 /* Header in front of the memory of every allocation. The pointer handed out is the address just
- * past it. Besides the two links it records the requested size (so that rtMemHeapRealloc knows
- * how much to copy) and the heap the block belongs to (so that a block is never unlinked from a
- * heap it is not in); its size, four pointers, keeps the memory after it aligned as malloc's. */
+ * past it. Besides the two links it records the owning heap (so that a block is never unlinked
+ * from a heap it is not in), the requested size (so that rtMemHeapRealloc knows how much to copy)
+ * and block flags; its size, 32 bytes, keeps the memory after it aligned as malloc's. */
 typedef struct Asn1HeapBlock {
   struct Asn1HeapBlock* next;  /* next older block, null for the oldest */
   struct Asn1HeapBlock* prev;  /* next newer block, null for the newest (the head) */
-  size_t size;                 /* bytes requested for this block */
   struct Asn1HeapRecord* heap; /* the heap whose list holds the block */
+  uint32_t size;               /* bytes requested for this block */
+  uint32_t flags;              /* ASN1HEAPBLK_SHARED */
+#if UINTPTR_MAX == 0xffffffffU
+  uint32_t padding[3];
+#endif
 } Asn1HeapBlock;
 
 typedef struct Asn1HeapRecord {
@@ -101,17 +109,19 @@ BRENNIC_API int rtInitContext(ASN1CTXT* pctxt, void* userPtr);
 BRENNIC_API int rtInitContextBuffer(ASN1CTXT* pctxt, uint8_t* bufaddr, uint32_t bufsiz);
 
 /* Frees a dynamic message buffer (unless ASN1FLAG_KEEPBUF is set), releases the stream record,
- * empties both user lists, releases valueHeap then msgHeap and clears the marker. Does nothing for
- * a context that is not initialised, so a second call is harmless.
+ * empties both user lists, releases valueHeap then msgHeap, sets both heap slots to null and clears
+ * the marker. Does nothing for a context that is not initialised, so a second call is harmless.
  *
- * A dynamic buffer shared by several contexts through rtCopyContext is given back once only:
- * rtFreeContext frees the buffer only when this context's message heap still holds it as a live
- * block, and a context whose buffer is not (or no longer) such a block leaves it to the heap. */
+ * The buffer is given back only when it is a block of this context's message heap and was never
+ * shared through rtCopyContext. A shared buffer, or one from another context's heap, stays in its
+ * heap and goes with it; so whichever of the sharing contexts is freed first, the buffer is freed
+ * exactly once and the others do not lose it while its heap lives. */
 BRENNIC_API void rtFreeContext(ASN1CTXT* pctxt);
 
 /* Copies the five buffer fields and flags from pSrc into pDest; both then describe one message
  * buffer. Heaps, stream, error information, lists and marker of pDest are not touched. Null
- * arguments are ignored. The shared buffer stays safe to free: see rtFreeContext. */
+ * arguments are ignored. A dynamic buffer is marked ASN1HEAPBLK_SHARED in its block: from then on
+ * neither context frees or reallocates it in place (see rtFreeContext and rtCheckBuffer). */
 BRENNIC_API void rtCopyContext(ASN1CTXT* pDest, const ASN1CTXT* pSrc);
 
 /* flags |= mask. No operation clears a flag. */

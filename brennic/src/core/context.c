@@ -44,34 +44,34 @@ int rtInitContextBuffer(ASN1CTXT* pctxt, uint8_t* bufaddr, uint32_t bufsiz) {
   return 0;
 }
 
-/* 1 when releasing this context's two heap slots frees the message heap entirely, so that a block
- * in it goes without an explicit free. */
-static int msgHeapDiesWithContext(const ASN1CTXT* pctxt) {
-  const Asn1HeapRecord* heap = pctxt->msgHeap;
-  int32_t slots = (pctxt->valueHeap == heap) ? 2 : 1;
-  return heap != NULL && heap->refCount == slots;
-}
-
 void rtFreeContext(ASN1CTXT* pctxt) {
   if (pctxt == NULL || pctxt->initMarker != ASN1CTXT_MARKER) return;
-  /* A dynamic buffer may be shared with other contexts through rtCopyContext, and may belong to
-   * another context's heap. It is given back only while it is a live block of this context's
-   * message heap, and not at all when that heap goes away with this context anyway; so whichever
-   * sharing context is freed first, the buffer is freed exactly once. */
-  if (pctxt->bufDynamic == 1 && pctxt->bufData != NULL && !(pctxt->flags & ASN1FLAG_KEEPBUF) &&
-      !msgHeapDiesWithContext(pctxt) && brnHeapHoldsBlock(pctxt->msgHeap, pctxt->bufData)) {
-    rtMemHeapFreePtr(&pctxt->msgHeap, pctxt->bufData);
+  /* The buffer may be shared with other contexts (rtCopyContext) or lie in another context's
+   * heap: only an unshared block of this context's own message heap is given back here. */
+  if (pctxt->bufDynamic == 1 && pctxt->bufData != NULL && !(pctxt->flags & ASN1FLAG_KEEPBUF)) {
+    Asn1HeapBlock* block = brnHeapFindBlock(pctxt->msgHeap, pctxt->bufData);
+    if (block != NULL && !(block->flags & ASN1HEAPBLK_SHARED)) {
+      rtMemHeapFreePtr(&pctxt->msgHeap, pctxt->bufData);
+    }
   }
   rtStreamRelease(pctxt);
   rtSListFree(&pctxt->userList1);
   rtSListFree(&pctxt->userList2);
   rtMemHeapRelease(&pctxt->valueHeap);
   rtMemHeapRelease(&pctxt->msgHeap);
+  /* Both references are given up even where a heap lives on for other holders. */
+  pctxt->valueHeap = NULL;
+  pctxt->msgHeap = NULL;
   pctxt->initMarker = 0;
 }
 
 void rtCopyContext(ASN1CTXT* pDest, const ASN1CTXT* pSrc) {
   if (pDest == NULL || pSrc == NULL || pDest == pSrc) return;
+  if (pSrc->bufDynamic == 1 && pSrc->bufData != NULL) {
+    /* From now on two contexts describe this buffer: neither may free or move it. */
+    Asn1HeapBlock* block = brnHeapFindBlock(pSrc->msgHeap, pSrc->bufData);
+    if (block != NULL) block->flags |= ASN1HEAPBLK_SHARED;
+  }
   pDest->bufData = pSrc->bufData;
   pDest->byteIndex = pSrc->byteIndex;
   pDest->bufSize = pSrc->bufSize;

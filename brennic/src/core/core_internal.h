@@ -15,9 +15,10 @@ extern "C" {
  * the heap when the slot is empty. Null on failure. */
 void* brnHeapAlloc(Asn1HeapRecord** ppHeap, size_t nbytes);
 
-/* 1 when mem is the memory of a block that the heap currently holds. Compares addresses only, so
- * it is safe for pointers whose block was given back already. Walks the heap's blocks. */
-int brnHeapHoldsBlock(const Asn1HeapRecord* heap, const void* mem);
+/* The header of mem's block when the heap currently holds that block, else null. Compares
+ * addresses only, so it is safe for pointers whose block was given back already or that belong to
+ * another heap. Walks the heap's blocks. */
+Asn1HeapBlock* brnHeapFindBlock(const Asn1HeapRecord* heap, const void* mem);
 
 /* Records status in the context by the set-if-empty rule and returns it; a null or uninitialised
  * context records nothing. */

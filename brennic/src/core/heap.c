@@ -22,9 +22,8 @@ static void brnStdFree(void* userPtr, void* mem) {
 /* The library's allocator table. Nothing replaces it. */
 static const Asn1AllocFuncs g_allocFuncs = {brnStdAlloc, brnStdFree};
 
-/* The memory after the header must be aligned as malloc's: four pointer-sized fields give 16
- * bytes on 32-bit and 32 on 64-bit targets. */
-typedef char brn_heap_header_is_aligned[(sizeof(Asn1HeapBlock) % (2 * sizeof(void*))) == 0 ? 1 : -1];
+/* The memory after the header must be aligned as malloc's (16 bytes). */
+typedef char brn_heap_header_is_aligned[(sizeof(Asn1HeapBlock) % 16) == 0 ? 1 : -1];
 
 int rtMemHeapCreate(Asn1HeapRecord** ppHeap, void* userPtr) {
   Asn1HeapRecord* heap;
@@ -43,15 +42,16 @@ int rtMemHeapCreate(Asn1HeapRecord** ppHeap, void* userPtr) {
 void* brnHeapAlloc(Asn1HeapRecord** ppHeap, size_t nbytes) {
   Asn1HeapRecord* heap;
   Asn1HeapBlock* block;
-  if (ppHeap == NULL) return NULL;
+  if (ppHeap == NULL || nbytes > (size_t)BRN_HEAP_MAX_SIZE + 64) return NULL;
   if (*ppHeap == NULL && rtMemHeapCreate(ppHeap, NULL) != 0) return NULL;
   heap = *ppHeap;
   block = (Asn1HeapBlock*)g_allocFuncs.alloc(heap->userPtr, sizeof(Asn1HeapBlock) + nbytes);
   if (block == NULL) return NULL;
   block->prev = NULL;
   block->next = heap->head;
-  block->size = nbytes;
   block->heap = heap;
+  block->size = (uint32_t)nbytes;
+  block->flags = 0;
   if (heap->head != NULL) heap->head->prev = block;
   heap->head = block;
   return block + 1;
@@ -142,11 +142,11 @@ int rtMemHeapMarkSaved(Asn1HeapRecord** ppHeap) {
   return 0;
 }
 
-int brnHeapHoldsBlock(const Asn1HeapRecord* heap, const void* mem) {
-  const Asn1HeapBlock* block;
-  if (heap == NULL || mem == NULL) return 0;
+Asn1HeapBlock* brnHeapFindBlock(const Asn1HeapRecord* heap, const void* mem) {
+  Asn1HeapBlock* block;
+  if (heap == NULL || mem == NULL) return NULL;
   for (block = heap->head; block != NULL; block = block->next) {
-    if ((const void*)(block + 1) == mem) return 1;
+    if ((const void*)(block + 1) == mem) return block;
   }
-  return 0;
+  return NULL;
 }

@@ -9,12 +9,13 @@
 /* A dynamic buffer grows by at least this much, so that many small writes cause few copies. */
 #define BUFFER_GROWTH 16384U
 
-/* Grows a dynamic buffer to newSize bytes, keeping its contents. The buffer may be another
- * context's (shared through rtCopyContext) or no longer a block of this context's heap: then it is
- * copied rather than reallocated, and left where it is. */
+/* Grows a dynamic buffer to newSize bytes, keeping its contents. A buffer that is shared with
+ * another context, or is not a block of this context's message heap, is copied into a new block
+ * and left where it is, so that the other holder's pointer stays valid. */
 static int growDynamicBuffer(ASN1CTXT* pctxt, uint32_t newSize) {
+  Asn1HeapBlock* block = brnHeapFindBlock(pctxt->msgHeap, pctxt->bufData);
   uint8_t* mem;
-  if (pctxt->bufData != NULL && brnHeapHoldsBlock(pctxt->msgHeap, pctxt->bufData)) {
+  if (block != NULL && !(block->flags & ASN1HEAPBLK_SHARED)) {
     mem = (uint8_t*)rtMemHeapRealloc(&pctxt->msgHeap, pctxt->bufData, (int32_t)newSize);
   } else {
     mem = (uint8_t*)brnHeapAlloc(&pctxt->msgHeap, newSize);

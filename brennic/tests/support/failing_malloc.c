@@ -2,6 +2,7 @@
 #include "support/failing_malloc.h"
 
 #include <stddef.h>
+#include <stdlib.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define BRN_TEST_ASAN 1
@@ -20,20 +21,29 @@ static volatile int g_failed = 0;
 #if !defined(BRN_TEST_ASAN) && defined(__GLIBC__)
 
 extern void* __libc_malloc(size_t size);
+extern void* __libc_calloc(size_t count, size_t size);
+extern void* __libc_realloc(void* mem, size_t size);
 
-/* Every malloc of the process, the library's included, comes here. */
-void* malloc(size_t size) {
-  if (g_armed) {
-    if (g_skip > 0) {
-      g_skip--;
-    } else if (g_remaining != 0) {
-      if (g_remaining > 0) g_remaining--;
-      g_failed++;
-      return NULL;
-    }
+/* 1 when the current allocation is to fail. */
+static int ShouldFail(void) {
+  if (!g_armed) return 0;
+  if (g_skip > 0) {
+    g_skip--;
+    return 0;
   }
-  return __libc_malloc(size);
+  if (g_remaining == 0) return 0;
+  if (g_remaining > 0) g_remaining--;
+  g_failed++;
+  return 1;
 }
+
+/* Every allocation of the process, the library's included, comes here. The compiler may turn a
+ * malloc followed by memset into calloc, so calloc and realloc obey the switch too. */
+void* malloc(size_t size) { return ShouldFail() ? NULL : __libc_malloc(size); }
+
+void* calloc(size_t count, size_t size) { return ShouldFail() ? NULL : __libc_calloc(count, size); }
+
+void* realloc(void* mem, size_t size) { return ShouldFail() ? NULL : __libc_realloc(mem, size); }
 
 int FailingMallocAvailable(void) { return 1; }
 

@@ -1,0 +1,237 @@
+// The context record: initialisation, message buffers, release, copies and heap sharing.
+#include <brennic/brennic.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "support/core_fixture.h"
+#include "support/failing_malloc.h"
+
+namespace {
+
+TEST(Context, InitSharesOneHeapTwiceAndFreeClearsTheMarker) {
+  ASN1CTXT ctxt;
+  std::memset(&ctxt, 0x5a, sizeof ctxt);
+  int user = 0;
+  ASSERT_EQ(rtInitContext(&ctxt, &user), 0);
+  EXPECT_EQ(ctxt.initMarker, ASN1CTXT_MARKER);
+  EXPECT_EQ(ctxt.msgHeap, ctxt.valueHeap);
+  EXPECT_EQ(ctxt.valueHeap->refCount, 2);
+  EXPECT_EQ(ctxt.valueHeap->userPtr, &user);
+  EXPECT_EQ(ctxt.userPtr, &user);
+  EXPECT_EQ(ctxt.errInfo.status, 0);
+  EXPECT_EQ(ctxt.bufData, nullptr);
+  EXPECT_EQ(ctxt.stream, nullptr);
+  EXPECT_EQ(ctxt.flags, 0);
+  EXPECT_EQ(ctxt.userList1.ctxt, &ctxt);
+  EXPECT_EQ(ctxt.userList2.ctxt, &ctxt);
+  ASSERT_NE(rtMemHeapAlloc(&ctxt.valueHeap, 100), nullptr);
+  ASSERT_NE(rtSListAppend(&ctxt.userList1, &user), nullptr);
+  rtFreeContext(&ctxt);  // the leak checker sees whether every block went
+  EXPECT_EQ(ctxt.initMarker, 0u);
+  EXPECT_EQ(ctxt.valueHeap, nullptr);
+  EXPECT_EQ(ctxt.msgHeap, nullptr);
+  rtFreeContext(&ctxt);  // a second free does nothing
+}
+
+TEST(Context, InitFailsCleanlyWithoutMemory) {
+  REQUIRE_FAILING_MALLOC();
+  ASN1CTXT ctxt;
+  {
+    MallocFailure fail(0);
+    EXPECT_EQ(rtInitContext(&ctxt, nullptr), ASN1STAT_NO_MEMORY);
+  }
+  EXPECT_EQ(ctxt.valueHeap, nullptr);
+  EXPECT_EQ(ctxt.initMarker, ASN1CTXT_MARKER);
+  EXPECT_EQ(rtInitContext(nullptr, nullptr), ASN1STAT_BAD_PARAM);
+}
+
+TEST_F(ContextTest, InitContextBufferForms) {
+  uint8_t own[100];
+  struct Case {
+    uint8_t* buf;
+    uint32_t size;
+    uint32_t bufSize;
+    uint8_t dynamic;
+  } cases[] = {{nullptr, 0, 16384, 1}, {nullptr, 100, 100, 1}, {own, 100, 100, 0}};
+  for (const Case& c : cases) {
+    ctxt.byteIndex = 7;
+    ctxt.bitOffset = 3;
+    ASSERT_EQ(rtInitContextBuffer(&ctxt, c.buf, c.size), 0);
+    EXPECT_EQ(ctxt.bufSize, c.bufSize);
+    EXPECT_EQ(ctxt.bufDynamic, c.dynamic);
+    EXPECT_EQ(ctxt.byteIndex, 0u);
+    EXPECT_EQ(ctxt.bitOffset, 8);
+    if (c.buf != nullptr) {
+      EXPECT_EQ(ctxt.bufData, c.buf);
+    } else {
+      EXPECT_TRUE(HeapHolds(ctxt.msgHeap, ctxt.bufData));
+    }
+  }
+  // Freeing the context now must not hand the caller's stack buffer to free().
+}
+
+TEST(Context, InitContextBufferNeedsAnInitialisedContext) {
+  ASN1CTXT ctxt = {};
+  EXPECT_EQ(rtInitContextBuffer(&ctxt, nullptr, 0), ASN1STAT_NOT_INIT);
+  EXPECT_EQ(ctxt.errInfo.status, 0);
+  EXPECT_EQ(rtInitContextBuffer(nullptr, nullptr, 0), ASN1STAT_NOT_INIT);
+}
+
+// A failed allocation of a new buffer must leave the old one in place: a null bufData beside the
+// old bufSize would let the next write go through a null pointer.
+TEST_F(ContextTest, InitContextBufferFailureKeepsTheOldBuffer) {
+  REQUIRE_FAILING_MALLOC();
+  ASSERT_EQ(rtInitContextBuffer(&ctxt, nullptr, 64), 0);
+  uint8_t* old = ctxt.bufData;
+  ctxt.byteIndex = 5;
+  {
+    MallocFailure fail(0);
+    EXPECT_EQ(rtInitContextBuffer(&ctxt, nullptr, 0), ASN1STAT_NO_MEMORY);
+  }
+  EXPECT_EQ(ctxt.bufData, old);
+  EXPECT_EQ(ctxt.bufSize, 64u);
+  EXPECT_EQ(ctxt.byteIndex, 5u);
+  EXPECT_EQ(ctxt.errInfo.status, 0) << "not recorded";
+}
+
+// With the heap kept alive by another holder, whether rtFreeContext gave the buffer back shows in
+// the heap's blocks.
+TEST(Context, FreeGivesBackTheDynamicBufferUnlessKeepBuf) {
+  for (bool keep : {false, true}) {
+    ASN1CTXT ctxt;
+    ASSERT_EQ(rtInitContext(&ctxt, nullptr), 0);
+    Asn1HeapRecord* heap = ctxt.msgHeap;
+    rtMemHeapAddRef(&heap);
+    ASSERT_EQ(rtInitContextBuffer(&ctxt, nullptr, 0), 0);
+    uint8_t* buf = ctxt.bufData;
+    if (keep) rtCtxtSetFlag(&ctxt, ASN1FLAG_KEEPBUF);
+    rtFreeContext(&ctxt);
+    EXPECT_EQ(HeapHolds(heap, buf), keep) << "KEEPBUF " << keep;
+    EXPECT_EQ(heap->refCount, 1);
+    rtMemHeapRelease(&heap);
+  }
+}
+
+TEST_F(ContextTest, SetFlagOnlyAddsBits) {
+  rtCtxtSetFlag(&ctxt, 0x0001);
+  rtCtxtSetFlag(&ctxt, ASN1FLAG_KEEPBUF);
+  rtCtxtSetFlag(&ctxt, 0);
+  EXPECT_EQ(ctxt.flags, 0x0101);
+}
+
+TEST(Context, SetMemHeapSharesAndReleases) {
+  ASN1CTXT a, b;
+  ASSERT_EQ(rtInitContext(&a, nullptr), 0);
+  ASSERT_EQ(rtInitContext(&b, nullptr), 0);
+  Asn1HeapRecord* bHeap = b.valueHeap;
+
+  rtCtxtSetMemHeap(&b, &a);
+  EXPECT_EQ(b.valueHeap, a.valueHeap);
+  EXPECT_EQ(a.valueHeap->refCount, 3);
+  EXPECT_EQ(bHeap->refCount, 1) << "b's own heap keeps its msgHeap reference";
+  rtCtxtSetMemHeap(&b, &a);  // already shared: nothing changes
+  EXPECT_EQ(a.valueHeap->refCount, 3);
+
+  rtCtxtSetMsgMemHeap(&b, &a);  // last reference of b's own heap: freed (leak checker)
+  EXPECT_EQ(b.msgHeap, a.msgHeap);
+  EXPECT_EQ(a.valueHeap->refCount, 4);
+
+  rtCtxtSetMemHeap(nullptr, &a);
+  rtCtxtSetMemHeap(&b, nullptr);
+  EXPECT_EQ(a.valueHeap->refCount, 4);
+
+  rtFreeContext(&b);
+  EXPECT_EQ(a.valueHeap->refCount, 2);
+  rtFreeContext(&a);
+}
+
+TEST(Context, CopyContextCopiesTheBufferUnitAndFlags) {
+  ASN1CTXT src, dst;
+  ASSERT_EQ(rtInitContext(&src, nullptr), 0);
+  ASSERT_EQ(rtInitContext(&dst, nullptr), 0);
+  ASSERT_EQ(rtInitContextBuffer(&src, nullptr, 256), 0);
+  src.byteIndex = 10;
+  src.bitOffset = 3;
+  src.flags = 0x0004;
+  src.errInfo.status = ASN1STAT_BAD_VALUE;
+  Asn1HeapRecord* dstHeap = dst.valueHeap;
+  rtCopyContext(&dst, &src);
+  EXPECT_EQ(dst.bufData, src.bufData);
+  EXPECT_EQ(dst.byteIndex, 10u);
+  EXPECT_EQ(dst.bufSize, 256u);
+  EXPECT_EQ(dst.bitOffset, 3);
+  EXPECT_EQ(dst.bufDynamic, 1);
+  EXPECT_EQ(dst.flags, 0x0004);
+  EXPECT_EQ(dst.errInfo.status, 0);
+  EXPECT_EQ(dst.valueHeap, dstHeap);
+  rtFreeContext(&dst);
+  rtFreeContext(&src);
+}
+
+// A dynamic buffer shared through rtCopyContext is given back exactly once, whichever context is
+// freed first, whether the contexts have message heaps of their own or share one; and while its
+// heap lives, the context that remains can still write into it. A second free, or a write into a
+// freed buffer, shows under AddressSanitizer.
+TEST(Context, SharedDynamicBufferIsFreedOnceAndOutlivesTheFirstContext) {
+  for (bool shareMsgHeap : {false, true}) {
+    for (bool destFirst : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "shared heap " << shareMsgHeap << ", dest first " << destFirst);
+      ASN1CTXT src, dst;
+      ASSERT_EQ(rtInitContext(&src, nullptr), 0);
+      ASSERT_EQ(rtInitContext(&dst, nullptr), 0);
+      if (shareMsgHeap) rtCtxtSetMsgMemHeap(&dst, &src);
+      ASSERT_EQ(rtInitContextBuffer(&src, nullptr, 0), 0);
+      ASSERT_EQ(rtWriteBytes(&src, reinterpret_cast<const uint8_t*>("ab"), 2), 0);
+      rtCopyContext(&dst, &src);
+      Asn1HeapRecord* bufHeap = src.msgHeap;
+      uint8_t* buf = src.bufData;
+      ASN1CTXT* first = destFirst ? &dst : &src;
+      ASN1CTXT* second = destFirst ? &src : &dst;
+      rtFreeContext(first);
+      if (shareMsgHeap || destFirst) {
+        EXPECT_TRUE(HeapHolds(bufHeap, buf));
+        EXPECT_EQ(rtWriteBytes(second, reinterpret_cast<const uint8_t*>("c"), 1), 0);
+        EXPECT_EQ(std::memcmp(second->bufData, "abc", 3), 0);
+      }
+      rtFreeContext(second);
+    }
+  }
+}
+
+// Growing a shared buffer gives the growing context a copy and leaves the other one's in place.
+TEST(Context, GrowingASharedBufferLeavesTheOtherContextsBuffer) {
+  ASN1CTXT src, dst;
+  ASSERT_EQ(rtInitContext(&src, nullptr), 0);
+  ASSERT_EQ(rtInitContext(&dst, nullptr), 0);
+  rtCtxtSetMsgMemHeap(&dst, &src);
+  ASSERT_EQ(rtInitContextBuffer(&src, nullptr, 4), 0);
+  ASSERT_EQ(rtWriteBytes(&src, reinterpret_cast<const uint8_t*>("abcd"), 4), 0);
+  rtCopyContext(&dst, &src);
+  ASSERT_EQ(rtWriteBytes(&dst, reinterpret_cast<const uint8_t*>("e"), 1), 0);
+  EXPECT_NE(dst.bufData, src.bufData);
+  EXPECT_EQ(std::memcmp(dst.bufData, "abcde", 5), 0);
+  EXPECT_TRUE(HeapHolds(src.msgHeap, src.bufData));
+  EXPECT_EQ(std::memcmp(src.bufData, "abcd", 4), 0);
+  rtFreeContext(&dst);
+  rtFreeContext(&src);
+}
+
+TEST_F(ContextTest, FreeOpenSeqExtGivesBackValuesRecordsAndNodes) {
+  size_t before = HeapBlocks(ctxt.valueHeap);
+  _Asn1RTDList list;
+  rtDListInit(&list);
+  for (int i = 0; i < 3; i++) {
+    ASN1OpenType* ot = static_cast<ASN1OpenType*>(rtMemHeapAlloc(&ctxt.valueHeap, sizeof *ot));
+    ot->length = 4;
+    ot->data = static_cast<uint8_t*>(rtMemHeapAlloc(&ctxt.valueHeap, 4));
+    ASSERT_NE(rtDListAppend(&ctxt, &list, ot), nullptr);
+  }
+  ASSERT_NE(rtDListAppend(&ctxt, &list, nullptr), nullptr);
+  rtMemFreeOpenSeqExt(&ctxt, &list);
+  EXPECT_EQ(list.count, 0u);
+  EXPECT_EQ(list.head, nullptr);
+  EXPECT_EQ(HeapBlocks(ctxt.valueHeap), before);
+}
+
+}  // namespace

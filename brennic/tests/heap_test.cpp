@@ -1,0 +1,158 @@
+// The memory heap: blocks, links, reallocation, reference counts and allocation failures.
+#include <brennic/asn1context.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "support/core_fixture.h"
+#include "support/failing_malloc.h"
+
+namespace {
+
+TEST(Heap, AllocOnEmptySlotCreatesTheHeap) {
+  Asn1HeapRecord* heap = nullptr;
+  void* p = rtMemHeapAlloc(&heap, 10);
+  ASSERT_NE(p, nullptr);
+  ASSERT_NE(heap, nullptr);
+  EXPECT_EQ(heap->refCount, 1);
+  EXPECT_EQ(heap->userPtr, nullptr);
+  EXPECT_EQ(heap->blockSize, 4096u);
+  EXPECT_EQ(heap->flags, ASN1HEAP_OWNREC);
+  EXPECT_TRUE(HeapHolds(heap, p));
+  rtMemHeapRelease(&heap);
+  EXPECT_EQ(heap, nullptr);
+}
+
+TEST(Heap, CreateRejectsNullSlot) { EXPECT_EQ(rtMemHeapCreate(nullptr, nullptr), ASN1STAT_BAD_PARAM); }
+
+TEST(Heap, FreePtrUnlinksThroughTheBlocksOwnLinks) {
+  Asn1HeapRecord* heap = nullptr;
+  void* first = rtMemHeapAlloc(&heap, 8);
+  void* second = rtMemHeapAlloc(&heap, 8);
+  void* third = rtMemHeapAlloc(&heap, 8);
+  auto block = [](void* p) { return static_cast<Asn1HeapBlock*>(p) - 1; };
+
+  rtMemHeapFreePtr(&heap, second);
+  EXPECT_EQ(heap->head, block(third));
+  EXPECT_EQ(block(third)->next, block(first));
+  EXPECT_EQ(block(first)->prev, block(third));
+  EXPECT_EQ(block(first)->next, nullptr);
+
+  rtMemHeapFreePtr(&heap, third);
+  EXPECT_EQ(heap->head, block(first));
+  EXPECT_EQ(block(first)->prev, nullptr);
+
+  rtMemHeapFreePtr(&heap, nullptr);  // no effect
+  EXPECT_EQ(HeapBlocks(heap), 1u);
+  rtMemHeapRelease(&heap);
+}
+
+TEST(Heap, FreePtrLeavesABlockOfAnotherHeapInPlace) {
+  Asn1HeapRecord* a = nullptr;
+  Asn1HeapRecord* b = nullptr;
+  void* inA = rtMemHeapAlloc(&a, 8);
+  ASSERT_NE(rtMemHeapAlloc(&b, 8), nullptr);
+  rtMemHeapFreePtr(&b, inA);
+  EXPECT_TRUE(HeapHolds(a, inA));
+  EXPECT_EQ(HeapBlocks(b), 1u);
+  rtMemHeapRelease(&a);
+  rtMemHeapRelease(&b);
+}
+
+TEST(Heap, ReallocKeepsTheOldContents) {
+  Asn1HeapRecord* heap = nullptr;
+  struct Case {
+    int32_t from, to;
+  } cases[] = {{8, 16}, {8, 4}, {16, 0}, {0, 8}};
+  for (const Case& c : cases) {
+    unsigned char* old = static_cast<unsigned char*>(rtMemHeapAlloc(&heap, c.from));
+    for (int32_t i = 0; i < c.from; i++) old[i] = static_cast<unsigned char>(0xA0 + i);
+    size_t before = HeapBlocks(heap);
+    unsigned char* grown = static_cast<unsigned char*>(rtMemHeapRealloc(&heap, old, c.to));
+    ASSERT_NE(grown, nullptr);
+    for (int32_t i = 0; i < c.from && i < c.to; i++) {
+      EXPECT_EQ(grown[i], 0xA0 + i) << c.from << "->" << c.to << " byte " << i;
+    }
+    EXPECT_EQ(HeapBlocks(heap), before) << "the old block is given back";
+    EXPECT_FALSE(HeapHolds(heap, old));
+  }
+  void* fresh = rtMemHeapRealloc(&heap, nullptr, 12);
+  EXPECT_TRUE(HeapHolds(heap, fresh));
+  EXPECT_EQ(rtMemHeapRealloc(&heap, fresh, -1), nullptr);
+  EXPECT_TRUE(HeapHolds(heap, fresh));
+  rtMemHeapRelease(&heap);
+  EXPECT_EQ(rtMemHeapRealloc(&heap, nullptr, 8), nullptr) << "no heap in the slot";
+  EXPECT_EQ(rtMemHeapRealloc(nullptr, nullptr, 8), nullptr);
+}
+
+TEST(Heap, AllocZClearsAndElemNodeSitsBehindItsNode) {
+  Asn1HeapRecord* heap = nullptr;
+  unsigned char* z = static_cast<unsigned char*>(rtMemHeapAllocZ(&heap, 64));
+  ASSERT_NE(z, nullptr);
+  for (int i = 0; i < 64; i++) EXPECT_EQ(z[i], 0);
+  unsigned char* elem = static_cast<unsigned char*>(rtMemHeapAllocZ_ELEMDNODE(&heap, 24));
+  ASSERT_NE(elem, nullptr);
+  _Asn1RTDListNode* node = reinterpret_cast<_Asn1RTDListNode*>(elem) - 1;
+  EXPECT_TRUE(HeapHolds(heap, node)) << "node and element are one block";
+  EXPECT_EQ(node->data, nullptr);
+  EXPECT_EQ(node->next, nullptr);
+  for (int i = 0; i < 24; i++) EXPECT_EQ(elem[i], 0);
+  EXPECT_EQ(rtMemHeapAlloc(&heap, -1), nullptr);
+  EXPECT_EQ(rtMemHeapAllocZ_ELEMDNODE(&heap, -1), nullptr);
+  rtMemHeapRelease(&heap);
+}
+
+TEST(Heap, ReleaseFreesOnlyWithTheLastReference) {
+  Asn1HeapRecord* heap = nullptr;
+  ASSERT_EQ(rtMemHeapCreate(&heap, nullptr), 0);
+  rtMemHeapAddRef(&heap);
+  ASSERT_NE(rtMemHeapAlloc(&heap, 100), nullptr);
+  rtMemHeapRelease(&heap);
+  ASSERT_NE(heap, nullptr) << "count 2 -> 1 keeps the slot";
+  EXPECT_EQ(heap->refCount, 1);
+  EXPECT_EQ(HeapBlocks(heap), 1u);
+  rtMemHeapRelease(&heap);
+  EXPECT_EQ(heap, nullptr);
+  rtMemHeapRelease(&heap);  // empty slot: no effect
+  rtMemHeapAddRef(&heap);
+  rtMemHeapRelease(nullptr);
+}
+
+TEST(Heap, CheckPtrAndMarkSavedAreConstant) {
+  Asn1HeapRecord* heap = nullptr;
+  int local = 0;
+  EXPECT_EQ(rtMemHeapCheckPtr(&heap, nullptr), 1);
+  EXPECT_EQ(rtMemHeapCheckPtr(&heap, &local), 1);
+  EXPECT_EQ(rtMemHeapMarkSaved(&heap), 0);
+}
+
+TEST(Heap, AllocationFailuresGiveNullAndKeepState) {
+  REQUIRE_FAILING_MALLOC();
+  Asn1HeapRecord* heap = nullptr;
+  {
+    MallocFailure fail(0);
+    EXPECT_EQ(rtMemHeapCreate(&heap, nullptr), ASN1STAT_NO_MEMORY);
+  }
+  EXPECT_EQ(heap, nullptr) << "slot unchanged";
+  {
+    MallocFailure fail(0);
+    EXPECT_EQ(rtMemHeapAlloc(&heap, 8), nullptr) << "heap creation fails";
+  }
+  EXPECT_EQ(heap, nullptr);
+  unsigned char* old = static_cast<unsigned char*>(rtMemHeapAlloc(&heap, 4));
+  ASSERT_NE(old, nullptr);
+  std::memcpy(old, "abcd", 4);
+  {
+    MallocFailure fail(0, -1);
+    EXPECT_EQ(rtMemHeapAlloc(&heap, 8), nullptr);
+    EXPECT_EQ(rtMemHeapAllocZ(&heap, 8), nullptr);
+    EXPECT_EQ(rtMemHeapAllocZ_ELEMDNODE(&heap, 8), nullptr);
+    EXPECT_EQ(rtMemHeapRealloc(&heap, old, 64), nullptr);
+  }
+  EXPECT_EQ(HeapBlocks(heap), 1u);
+  EXPECT_TRUE(HeapHolds(heap, old)) << "failed realloc keeps the old block";
+  EXPECT_EQ(std::memcmp(old, "abcd", 4), 0);
+  rtMemHeapRelease(&heap);
+}
+
+}  // namespace
