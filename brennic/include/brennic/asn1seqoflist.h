@@ -55,7 +55,8 @@ class BRENNIC_API ASN1CSeqOfListIterator {
   ASN1CSeqOfListIterator(ASN1CSeqOfList* owner, _Asn1RTDListNode* cursor);
 
  public:
-  /* Copies all five fields. */
+  /* Both copy all five fields: the copy is a second cursor on the same list. */
+  ASN1CSeqOfListIterator(const ASN1CSeqOfListIterator& other);
   ASN1CSeqOfListIterator& operator=(const ASN1CSeqOfListIterator& other);
 
   /* The element after the cursor; the cursor moves past it. */
