@@ -1,8 +1,7 @@
 // ASN1Context, ASN1CtxtPtr, the message buffers and ASN1CType: reference counts, lifetimes,
 // defaults and the behaviour without a context.
-#include <gtest/gtest.h>
-
 #include <brennic/asn1ctype.h>
+#include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
@@ -343,8 +342,8 @@ TEST(VirtualSlots, OrderIsTheBinaryInterface) {
   EXPECT_EQ(VirtualSlot(&ASN1MessageBufferIF::getMsgCopy), 4u);
   EXPECT_EQ(VirtualSlot(&ASN1MessageBufferIF::getMsgPtr), 5u);
   EXPECT_EQ(VirtualSlot(&ASN1MessageBufferIF::init), 6u);
-  EXPECT_EQ(VirtualSlot(static_cast<int (ASN1MessageBufferIF::*)(char*)>(
-                &ASN1MessageBufferIF::initBuffer)),
+  EXPECT_EQ(VirtualSlot(
+                static_cast<int (ASN1MessageBufferIF::*)(char*)>(&ASN1MessageBufferIF::initBuffer)),
             7u);
   EXPECT_EQ(VirtualSlot(static_cast<int (ASN1MessageBufferIF::*)(unsigned short*)>(
                 &ASN1MessageBufferIF::initBuffer)),
@@ -367,7 +366,7 @@ TEST(VirtualSlots, OrderIsTheBinaryInterface) {
 
 TEST(Layout, FieldsInTheirOrder) {
   EXPECT_EQ(sizeof(ASN1CtxtPtr), sizeof(void*));
-  EXPECT_EQ(sizeof(ASN1CType), 3 * sizeof(void*));  // table, context, message buffer
+  EXPECT_EQ(sizeof(ASN1CType), 3 * sizeof(void*));          // table, context, message buffer
   EXPECT_EQ(sizeof(ASN1MessageBuffer), 3 * sizeof(void*));  // table, context, type (padded)
 }
 

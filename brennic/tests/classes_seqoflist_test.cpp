@@ -1,7 +1,6 @@
 // ASN1CSeqOfList and its iterator: list operations, the modification count, iterator states.
-#include <gtest/gtest.h>
-
 #include <brennic/asn1seqoflist.h>
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <optional>

@@ -1,7 +1,6 @@
 // Stream classes: statuses thrown as OSCStreamException, shared stream records, buffering.
-#include <gtest/gtest.h>
-
 #include <brennic/oscstream.h>
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <deque>
@@ -67,8 +66,7 @@ class UnopenedInputStream : public OSCInputStream {};
 
 class DeviceSocketStream : public OSCSocketInputStream {
  public:
-  DeviceSocketStream(Device& device, uint64_t socket)
-      : OSCSocketInputStream(OSCSocket(socket, 7)) {
+  DeviceSocketStream(Device& device, uint64_t socket) : OSCSocketInputStream(OSCSocket(socket, 7)) {
     Attach(*this, device, ASN1STREAM_READ);
   }
 };

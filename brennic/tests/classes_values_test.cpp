@@ -1,7 +1,6 @@
 // Value structs and stream value wrappers: constructors, shallow copies, context references.
-#include <gtest/gtest.h>
-
 #include <brennic/asn1values.h>
+#include <gtest/gtest.h>
 
 #include <type_traits>
 

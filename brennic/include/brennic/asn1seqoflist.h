@@ -28,11 +28,10 @@
 
 #ifdef __cplusplus
 
-#include <stddef.h>
-
 #include <brennic/asn1ctype.h>
 #include <brennic/asn1list.h>
 #include <brennic/asn1values.h>
+#include <stddef.h>
 
 class ASN1CSeqOfList;
 

@@ -37,12 +37,11 @@ typedef struct ASN1OpenType {
  * structs has virtual operations or allocates memory, and every copy is shallow: a copy refers
  * to the same bytes, nodes or variables as the original. */
 
-#include <string.h>
-
 #include <brennic/asn1charstr.h>
 #include <brennic/asn1ctype.h>
 #include <brennic/asn1list.h>
 #include <brennic/asn1oid.h>
+#include <string.h>
 
 /* Byte string. The constructors that set no bytes leave data null. */
 struct ASN1TDynOctStr : public ASN1DynOctStr {
@@ -357,16 +356,16 @@ struct OSEncStrmNull {};
 
 /* Decoding wrappers over one variable. The copy constructor takes a non-constant wrapper: a copy
  * can write to the same variable. */
-#define BRENNIC_DECSTRM_(Name, T)                     \
-  struct Name {                                       \
-    Name(T& v) : pValue(&v) {}                        \
-    Name(Name& other) : pValue(other.pValue) {}       \
-    Name& operator=(const Name& other) {              \
-      pValue = other.pValue;                          \
-      return *this;                                   \
-    }                                                 \
-    T& value() const { return *pValue; }              \
-    T* pValue;                                        \
+#define BRENNIC_DECSTRM_(Name, T)               \
+  struct Name {                                 \
+    Name(T& v) : pValue(&v) {}                  \
+    Name(Name& other) : pValue(other.pValue) {} \
+    Name& operator=(const Name& other) {        \
+      pValue = other.pValue;                    \
+      return *this;                             \
+    }                                           \
+    T& value() const { return *pValue; }        \
+    T* pValue;                                  \
   }
 
 BRENNIC_DECSTRM_(OSDecStrmBool, unsigned char);

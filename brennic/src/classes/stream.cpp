@@ -78,7 +78,8 @@ unsigned int OSCInputStream::read(unsigned char* buffer, unsigned int size) {
   ASN1CTXT* pctxt = getCtxtPtr();
   if (!pctxt) throw OSCStreamException(ASN1STAT_NOT_INIT);
   // The read function would write through a null buffer.
-  if (!buffer && size > 0) throw OSCStreamException(rtErrSetData(&pctxt->errInfo, ASN1STAT_BAD_PARAM));
+  if (!buffer && size > 0)
+    throw OSCStreamException(rtErrSetData(&pctxt->errInfo, ASN1STAT_BAD_PARAM));
   int n = rtStreamRead(pctxt, buffer, size);
   if (n < 0) throw OSCStreamException(n);
   return static_cast<unsigned int>(n);
