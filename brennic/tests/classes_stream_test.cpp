@@ -135,10 +135,26 @@ TEST(InputStream, CopiesShareOneRecordAndDestroyingOneClosesIt) {
   Device other;
   DeviceInputStream assigned(other);
   HeapWatch otherWatch(assigned.getCtxtPtr());
-  assigned = in;  // its own stream is closed and its context released
-  EXPECT_EQ(other.closes, 0);
+  assigned = in;  // it held the last reference: its stream is closed, its context released
+  EXPECT_EQ(other.closes, 1);
   EXPECT_EQ(otherWatch.others(), 0);
   EXPECT_EQ(assigned.getCtxtPtr(), in.getCtxtPtr());
+}
+
+TEST(Stream, AssignmentFlushesAndClosesTheStreamItLetsGo) {
+  Device device;
+  OSCStream out(1);
+  Attach(out, device, ASN1STREAM_WRITE);
+  ASSERT_EQ(rtStreamBufWrite(out.getCtxtPtr(), reinterpret_cast<const uint8_t*>("abc"), 3), 0);
+  {
+    OSCStream sharer(out);
+    out = OSCStream(0);  // sharer still holds it: nothing is closed yet
+    EXPECT_EQ(device.closes, 0);
+    OSCStream other(0);
+    sharer = other;  // the last reference goes: the buffered bytes are written first
+  }
+  EXPECT_EQ(device.written, "abc");
+  EXPECT_EQ(device.closes, 1);
 }
 
 TEST(InputStream, DestructorIgnoresAFailingCloseAndFreesTheContext) {

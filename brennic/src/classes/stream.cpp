@@ -28,12 +28,17 @@ OSCStream::OSCStream(const OSCStream& other)
     : mpContext(other.mpContext), mbBuffered(other.mbBuffered) {}
 
 OSCStream& OSCStream::operator=(const OSCStream& other) {
+  // Letting go of the last reference would free the stream record without closing it: buffered
+  // bytes would be lost and the device left open. Close it first, as the destructor does.
+  if (mpContext.data() != other.mpContext.data() && !mpContext.isNull() &&
+      mpContext->getRefCount() == 1)
+    closeQuietly();
   mpContext = other.mpContext;
   mbBuffered = other.mbBuffered;
   return *this;
 }
 
-OSCStream::~OSCStream() {
+void OSCStream::closeQuietly() {
   ASN1CTXT* pctxt = getCtxtPtr();
   if (!pctxt) return;
   if (mbBuffered)
@@ -41,6 +46,8 @@ OSCStream::~OSCStream() {
   else
     rtStreamClose(pctxt);
 }
+
+OSCStream::~OSCStream() { closeQuietly(); }
 
 int OSCStream::close() {
   ASN1CTXT* pctxt = getCtxtPtr();
