@@ -1,16 +1,17 @@
 #include "log_naming.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace vorentil {
 
-std::u16string FormatTimestamp(const LocalTimeFields& time) {
-  char text[80];
-  const int n = std::snprintf(text, sizeof text, "%04d-%02d-%02d-%02d-%02d-%02d", time.year,
-                              time.month, time.day, time.hour, time.minute, time.second);
+std::u16string FormatTimestamp(const SystemTime& time) {
+  char text[80];  // room for 79 characters and the terminator, whatever the fields hold
+  const int n = std::snprintf(text, sizeof text, "%04u-%02u-%02u-%02u-%02u-%02u",
+                              unsigned{time.year}, unsigned{time.month}, unsigned{time.day},
+                              unsigned{time.hour}, unsigned{time.minute}, unsigned{time.second});
   if (n < 0) return std::u16string();
-  // snprintf cuts at 79 characters, like a pattern formatter given 80 places.
-  return std::u16string(text, text + std::char_traits<char>::length(text));
+  return std::u16string(text, text + std::strlen(text));
 }
 
 std::u16string ComposeLogPath(const std::u16string& tmp, const std::u16string& name,

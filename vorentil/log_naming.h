@@ -1,20 +1,17 @@
-// Names of the installer logs: "<TMP>\<name>_<timestamp>.log". The pure pieces live here beside
-// the seam-bound operations so the exact form is tested without a clock.
+// The pure pieces of the installer log names: "<TMP>\<name>_<timestamp>.log". process_runner.cpp
+// puts them together with the clock and the environment of the seam.
 #ifndef VORENTIL_LOG_NAMING_H_
 #define VORENTIL_LOG_NAMING_H_
 
 #include <string>
 
+#include "platform/windows_api.h"
+
 namespace vorentil {
 
-// Local date and time fields, as the calendar shows them (month 1-12).
-struct LocalTimeFields {
-  int year, month, day, hour, minute, second;
-};
-
-// "YYYY-MM-DD-hh-mm-ss", each field zero-padded to its width (the year to four digits); at most
-// 79 characters whatever the fields hold.
-std::u16string FormatTimestamp(const LocalTimeFields& time);
+// "YYYY-MM-DD-hh-mm-ss" (the pattern "%Y-%m-%d-%H-%M-%S"): the year four digits, the other
+// fields two, all zero-padded. The result never exceeds 79 characters.
+std::u16string FormatTimestamp(const SystemTime& time);
 
 // tmp + "\\" + name + "_" + timestamp + ".log", joined as they stand: a TMP that ends in a
 // backslash gives a doubled one.

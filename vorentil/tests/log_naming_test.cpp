@@ -6,12 +6,12 @@ namespace vorentil {
 namespace {
 
 TEST(LogNamingTest, TimestampForm) {
-  EXPECT_EQ(FormatTimestamp({2015, 3, 7, 14, 5, 9}), u"2015-03-07-14-05-09");
-  EXPECT_EQ(FormatTimestamp({999, 12, 31, 0, 0, 0}), u"0999-12-31-00-00-00");
-  // Out-of-range fields cannot overrun the 80-place buffer.
-  const std::u16string wide = FormatTimestamp({-2147483647 - 1, -2147483647 - 1, -2147483647 - 1,
-                                               -2147483647 - 1, -2147483647 - 1, -2147483647 - 1});
-  EXPECT_LE(wide.size(), 79u);
+  // year, month, day of week, day, hour, minute, second, milliseconds
+  EXPECT_EQ(FormatTimestamp({2015, 3, 6, 7, 14, 5, 9, 500}), u"2015-03-07-14-05-09");
+  EXPECT_EQ(FormatTimestamp({999, 12, 0, 31, 0, 0, 0, 0}), u"0999-12-31-00-00-00");
+  // Fields out of their ranges are written as they are, never past the 80-place buffer.
+  EXPECT_EQ(FormatTimestamp({65535, 65535, 0, 65535, 65535, 65535, 65535, 0}),
+            u"65535-65535-65535-65535-65535-65535");
 }
 
 TEST(LogNamingTest, LogPathJoinsAsTheyStand) {
