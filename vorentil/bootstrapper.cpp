@@ -2,9 +2,7 @@
 
 #include "command_line.h"
 #include "config_dialog.h"
-#include "csp_install.h"
 #include "messages.h"
-#include "plugin_install.h"
 #include "prerequisites.h"
 #include "reboot.h"
 #include "run_options.h"
@@ -24,7 +22,7 @@ std::uint32_t ByPackages(const ProcessOptions& options, std::uint32_t both, std:
 }  // namespace
 
 std::uint32_t RunBootstrapper(WindowsApi& win, ModuleHandle instance,
-                              const std::u16string& commandTail) {
+                              const std::u16string& commandTail, const InstallSteps& steps) {
   const ProcessOptions& options = processOptions();
   RunOptions run;
   std::u16string caption;
@@ -60,21 +58,21 @@ std::uint32_t RunBootstrapper(WindowsApi& win, ModuleHandle instance,
     ShowConfigDialog(win, instance);
   }
   if (options.installCsp) {
-    if (const std::uint32_t r = InstallCspPackage(win, u"csp", run.cspArgs, run.silent,
+    if (const std::uint32_t r = steps.installCspPackage(win, u"csp", run.cspArgs, run.silent,
                                                   run.reinstall);
         r != 0) {
       return r;
     }
   }
   if (options.installUcsp) {
-    if (const std::uint32_t r = InstallCspPackage(win, u"ucsp", run.ucspArgs, run.silent,
+    if (const std::uint32_t r = steps.installCspPackage(win, u"ucsp", run.ucspArgs, run.silent,
                                                   run.reinstall);
         r != 0) {
       return r;
     }
   }
 
-  const std::uint32_t r = InstallPlugin(win, run.pluginArgs, run.silent, &logPath, run.reinstall);
+  const std::uint32_t r = steps.installPlugin(win, run.pluginArgs, run.silent, &logPath, run.reinstall);
   if (r == win::kErrorInstallUserExit) return r;
   if (r != 0) {
     if (!run.silent) {

@@ -88,8 +88,10 @@ std::vector<SimControl> ParseDialogTemplate(const std::vector<std::uint8_t>& byt
     control.style = r.Dword();
     for (int j = 0; j < 4; ++j) r.Word();
     control.id = static_cast<int>(r.Dword());
-    std::u16string className = r.StringOrOrdinal(&control.windowClass);
-    if (!className.empty()) control.windowClass = 0;
+    // The class comes as an ordinal or by name; names of the predefined classes map to theirs.
+    std::u16string className = SimWindows::Fold(r.StringOrOrdinal(&control.windowClass));
+    if (className == u"button") control.windowClass = 0x80;
+    if (className == u"static") control.windowClass = 0x82;
     std::uint16_t textOrdinal;
     control.text = r.StringOrOrdinal(&textOrdinal);
     std::uint16_t extra = r.Word();
@@ -660,7 +662,7 @@ std::int32_t SimWindows::RegCreateKeyExW(RegKey key, const std::u16string& subKe
   bool existed = !keys.insert(Fold(path)).second;
   if (disposition != nullptr) *disposition = existed ? 2 : 1;  // opened / created
   std::uintptr_t handle = NewHandle("regkey");
-  openKeys_[handle] = {view32, Fold(path)};
+  openKeys_[handle] = {view32, path};
   *result = static_cast<RegKey>(handle);
   return 0;
 }
@@ -677,7 +679,7 @@ std::int32_t SimWindows::RegOpenKeyExW(RegKey key, const std::u16string& subKey,
   registryCalls.push_back({"open", path, samDesired, options, error});
   if (error != 0) return error;
   std::uintptr_t handle = NewHandle("regkey");
-  openKeys_[handle] = {view32, Fold(path)};
+  openKeys_[handle] = {view32, path};
   *result = static_cast<RegKey>(handle);
   return 0;
 }
