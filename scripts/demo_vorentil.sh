@@ -26,10 +26,10 @@ echo "== vorentil.exe -silent in $fixtures/sample =="
 ls -R "$fixtures/sample" | sed 's/^/  /'
 cd "$fixtures/sample"
 # The helper reports the full 32-bit exit code; the shell's status keeps only its low 8 bits.
-runner=$root/$build/vorentil/e2e/exitcode.exe
+runner=$root/$build/vorentil/e2e/waitexit.exe
 set +e
 if [ -f "$runner" ]; then
-  exit_code=$(wine "$runner" vorentil.exe -silent | tr -d '\r' | tail -n 1)
+  exit_code=$(wine "$runner" vorentil.exe -silent | tr -d '\r' | sed -n 's/^exit code: //p' | tail -n 1)
 else
   wine vorentil.exe -silent
   exit_code=$?
