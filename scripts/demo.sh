@@ -12,6 +12,12 @@ cmake --build --preset mingw-x64 -j "$jobs"
 cmake --preset mingw-i686 >/dev/null
 cmake --build --preset mingw-i686 -j "$jobs"
 
+echo "== vorentil.exe =="
+ls -l build/mingw-i686/vorentil/vorentil.exe
+# Its resources and imports read back from the file (python3-pefile is Debian's).
+/usr/bin/python3 vorentil/tests/e2e/check_exe.py build/mingw-i686/vorentil/vorentil.exe \
+  vorentil/tests/e2e/xp_imports.txt
+
 echo "== brennic example =="
 build/linux/brennic/brennic_example
 

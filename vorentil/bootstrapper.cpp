@@ -33,8 +33,8 @@ std::uint32_t RunBootstrapper(WindowsApi& win, ModuleHandle instance,
   };
 
   if (!commandTail.empty()) {
-    ParseCommandLine(win, &run.cspArgs, &run.ucspArgs, &run.pluginArgs, &run.silent,
-                     &run.noRestart, &run.reinstall);
+    ParseCommandLine(win, &run.cspArgs, &run.ucspArgs, &run.pluginArgs, &run.silent, &run.noRestart,
+                     &run.reinstall);
   }
 
   if (!win.IsUserAnAdmin()) {
@@ -58,21 +58,22 @@ std::uint32_t RunBootstrapper(WindowsApi& win, ModuleHandle instance,
     ShowConfigDialog(win, instance);
   }
   if (options.installCsp) {
-    if (const std::uint32_t r = steps.installCspPackage(win, u"csp", run.cspArgs, run.silent,
-                                                  run.reinstall);
+    if (const std::uint32_t r =
+            steps.installCspPackage(win, u"csp", run.cspArgs, run.silent, run.reinstall);
         r != 0) {
       return r;
     }
   }
   if (options.installUcsp) {
-    if (const std::uint32_t r = steps.installCspPackage(win, u"ucsp", run.ucspArgs, run.silent,
-                                                  run.reinstall);
+    if (const std::uint32_t r =
+            steps.installCspPackage(win, u"ucsp", run.ucspArgs, run.silent, run.reinstall);
         r != 0) {
       return r;
     }
   }
 
-  const std::uint32_t r = steps.installPlugin(win, run.pluginArgs, run.silent, &logPath, run.reinstall);
+  const std::uint32_t r =
+      steps.installPlugin(win, run.pluginArgs, run.silent, &logPath, run.reinstall);
   if (r == win::kErrorInstallUserExit) return r;
   if (r != 0) {
     if (!run.silent) {
@@ -99,8 +100,8 @@ std::uint32_t RunBootstrapper(WindowsApi& win, ModuleHandle instance,
   }
 
   if (!run.silent) {
-    const std::uint32_t done =
-        ByPackages(options, kMsgDoneAll, kMsgDonePluginAndCsp, kMsgDonePluginAndUcsp, kMsgDonePlugin);
+    const std::uint32_t done = ByPackages(options, kMsgDoneAll, kMsgDonePluginAndCsp,
+                                          kMsgDonePluginAndUcsp, kMsgDonePlugin);
     show(MessageText(win, done), win::kMbOk);
   }
   return 0;

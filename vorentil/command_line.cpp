@@ -22,8 +22,7 @@ bool IsOption(const std::u16string& argument, std::u16string_view name) {
 }  // namespace
 
 void ParseCommandLine(WindowsApi& win, std::u16string* cspArgs, std::u16string* ucspArgs,
-                      std::u16string* pluginArgs, bool* silent, bool* noRestart,
-                      bool* reinstall) {
+                      std::u16string* pluginArgs, bool* silent, bool* noRestart, bool* reinstall) {
   ProcessOptions& options = processOptions();
   std::vector<std::u16string> args;
   LocalMemory block = win.CommandLineToArgvW(win.GetCommandLineW(), &args);

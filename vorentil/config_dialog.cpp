@@ -47,14 +47,13 @@ std::intptr_t ConfigDialogProc(WindowsApi& win, WindowHandle dialog, std::uint32
                                std::uintptr_t wParam, std::intptr_t /*lParam*/) {
   switch (message) {
     case win::kWmInitDialog:
-      g_dialogIcon = win.LoadImageW(win.GetModuleHandleW(nullptr), kIconId, win::kImageIcon, 32,
-                                    32, win::kLrDefaultColor);
+      g_dialogIcon = win.LoadImageW(win.GetModuleHandleW(nullptr), kIconId, win::kImageIcon, 32, 32,
+                                    win::kLrDefaultColor);
       win.SendMessageW(dialog, win::kWmSetIcon, win::kIconBig,
                        static_cast<std::intptr_t>(g_dialogIcon));
-      win.CheckDlgButton(dialog,
-                         win.GetSystemDefaultUILanguage() == win::kLangRussian ? kIdcRussian
-                                                                                : kIdcEnglish,
-                         win::kBstChecked);
+      win.CheckDlgButton(
+          dialog, win.GetSystemDefaultUILanguage() == win::kLangRussian ? kIdcRussian : kIdcEnglish,
+          win::kBstChecked);
       win.CheckDlgButton(dialog, kIdcKc1, win::kBstChecked);
       return 1;
     case win::kWmCommand:

@@ -26,6 +26,11 @@ enum ConfigDialogControl : int {
 constexpr std::uint16_t kConfigDialogId = 141;
 constexpr std::uint16_t kIconId = 100;
 
+// The recorded choice stays in processOptions() and is not passed to the CSP setup program: its
+// command line has no defined option for it, and an argument it does not know could make it fail
+// the installation. "-KC" and "-Lang" values are kept the same way. The greeting's first line,
+// the maker's web address, is "www.veltra.ru" (res/vorentil.rc).
+//
 // The dialog procedure. "Далее" appends the checked level ("kc1*".."kc3*") to kcPattern and the
 // checked language ("rus*"/"eng*") to langPattern and closes the dialog; "Отмена" closes it and
 // ends the process with 0; "Опции"/"Скрыть" unfolds and folds the choices.

@@ -7,7 +7,8 @@ bool LoadMessage(WindowsApi& win, std::uint32_t id, std::u16string* destination)
   const auto block = static_cast<std::uint16_t>(id / 16 + 1);
   // The table exists in one language only, so the neutral search finds it on every system.
   ResourceHandle resource = win.FindResourceExW(module, win::kRtString, block, 0);
-  if (resource == ResourceHandle::kNone) resource = win.FindResourceW(module, block, win::kRtString);
+  if (resource == ResourceHandle::kNone)
+    resource = win.FindResourceW(module, block, win::kRtString);
   if (resource == ResourceHandle::kNone) return false;
   const std::uint32_t size = win.SizeofResource(module, resource);
   const ResourceData data = win.LoadResource(module, resource);
@@ -46,8 +47,8 @@ std::u16string MessageText(WindowsApi& win, std::uint32_t id) {
 
 int ShowMessage(WindowsApi& win, std::uint32_t textId, std::uint32_t captionId,
                 std::uint32_t style) {
-  return win.MessageBoxW(WindowHandle::kNone, MessageText(win, textId),
-                         MessageText(win, captionId), style);
+  return win.MessageBoxW(WindowHandle::kNone, MessageText(win, textId), MessageText(win, captionId),
+                         style);
 }
 
 std::u16string DecimalText(std::uint32_t value) {

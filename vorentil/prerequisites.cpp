@@ -8,8 +8,7 @@ std::uint32_t CheckOperatingSystem(WindowsApi& win, bool silent) {
   const std::u16string caption = MessageText(win, kMsgCaption);
   auto refuse = [&](std::uint32_t messageId, std::uint32_t result) {
     if (!silent) {
-      win.MessageBoxW(WindowHandle::kNone, MessageText(win, messageId), caption,
-                      win::kMbIconError);
+      win.MessageBoxW(WindowHandle::kNone, MessageText(win, messageId), caption, win::kMbIconError);
     }
     return result;
   };

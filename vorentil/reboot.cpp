@@ -15,8 +15,8 @@ constexpr std::uint32_t kReadAccess = win::kKeyRead | win::kKeyWow64_32Key;
 
 void SetRebootPending(WindowsApi& win) {
   RegKey key = RegKey::kNone;
-  if (win.RegCreateKeyExW(RegKey::kCurrentUser, kFlagKey, win::kRegOptionNonVolatile,
-                          kWriteAccess, &key, nullptr) == 0) {
+  if (win.RegCreateKeyExW(RegKey::kCurrentUser, kFlagKey, win::kRegOptionNonVolatile, kWriteAccess,
+                          &key, nullptr) == 0) {
     win.RegCloseKey(key);
   }
 }
@@ -51,8 +51,8 @@ std::uint32_t ClearRebootPending(WindowsApi& win) {
     result = static_cast<std::uint32_t>(
         win.CallRegDeleteKeyExW(deleteEx, software, u"NeedBstrReboot", 0, 0));
   } else if (deletePlain != ProcAddress::kNone) {
-    result = static_cast<std::uint32_t>(
-        win.CallRegDeleteKeyW(deletePlain, software, u"NeedBstrReboot"));
+    result =
+        static_cast<std::uint32_t>(win.CallRegDeleteKeyW(deletePlain, software, u"NeedBstrReboot"));
   } else {
     result = win.GetLastError();
   }

@@ -23,9 +23,9 @@ ProcessOptions& processOptions();
 
 // The options the main flow owns and hands to the steps.
 struct RunOptions {
-  bool silent = false;     // "-silent": no message boxes, except help and version-check failures
-  bool reinstall = false;  // "-reinstall"
-  bool noRestart = false;  // "-norestart"
+  bool silent = false;        // "-silent": no message boxes, except help and version-check failures
+  bool reinstall = false;     // "-reinstall"
+  bool noRestart = false;     // "-norestart"
   std::u16string cspArgs;     // "-CSPArgs" values, each followed by a blank
   std::u16string ucspArgs;    // "-UCSPArgs" values, each followed by a blank
   std::u16string pluginArgs;  // "-VavuvArgs" values, each between blanks

@@ -1,7 +1,9 @@
 // WindowsApi over Win32: the only code of the bootstrapper that includes <windows.h>.
 #include "platform/win32_api.h"
 
+// <windows.h> first: the other system headers build on it.
 #include <windows.h>
+
 #include <msi.h>
 #include <msiquery.h>
 #include <shellapi.h>
@@ -97,8 +99,8 @@ class Win32Api final : public WindowsApi {
   void GetLocalTime(SystemTime* time) override {
     SYSTEMTIME t{};
     ::GetLocalTime(&t);
-    *time = {t.wYear, t.wMonth, t.wDayOfWeek, t.wDay, t.wHour, t.wMinute, t.wSecond,
-             t.wMilliseconds};
+    *time = {t.wYear, t.wMonth,  t.wDayOfWeek, t.wDay,
+             t.wHour, t.wMinute, t.wSecond,    t.wMilliseconds};
   }
 
   ModuleHandle GetModuleHandleW(const char16_t* name) override {
@@ -108,8 +110,7 @@ class Win32Api final : public WindowsApi {
     return As<ModuleHandle>(::LoadLibraryW(W(name)));
   }
   ProcAddress GetProcAddress(ModuleHandle module, const std::string& name) override {
-    return As<ProcAddress>(
-        reinterpret_cast<void*>(::GetProcAddress(Module(module), name.c_str())));
+    return As<ProcAddress>(reinterpret_cast<void*>(::GetProcAddress(Module(module), name.c_str())));
   }
   bool CallIsWow64Process(ProcAddress routine, KernelHandle process, bool* wow64) override {
     using Function = BOOL(WINAPI*)(HANDLE, PBOOL);
@@ -153,9 +154,8 @@ class Win32Api final : public WindowsApi {
                   std::uint32_t type) override {
     return ::MessageBoxW(Window(owner), W(text), W(caption), type);
   }
-  std::intptr_t DialogBoxParamW(ModuleHandle instance, std::uint16_t templateId,
-                                WindowHandle owner, DialogProc proc,
-                                std::intptr_t initParam) override {
+  std::intptr_t DialogBoxParamW(ModuleHandle instance, std::uint16_t templateId, WindowHandle owner,
+                                DialogProc proc, std::intptr_t initParam) override {
     g_dialogSeam = this;
     g_dialogProc = proc;
     return ::DialogBoxParamW(Module(instance), MAKEINTRESOURCEW(templateId), Window(owner),
@@ -233,9 +233,7 @@ class Win32Api final : public WindowsApi {
     return true;
   }
   bool FindClose(FindHandle search) override { return ::FindClose(Ptr<void>(search)) != FALSE; }
-  bool DeleteFileW(const std::u16string& path) override {
-    return ::DeleteFileW(W(path)) != FALSE;
-  }
+  bool DeleteFileW(const std::u16string& path) override { return ::DeleteFileW(W(path)) != FALSE; }
   int WStat(const std::u16string& path) override {
     struct _stat status;
     return ::_wstat(W(path), &status);
@@ -325,8 +323,8 @@ class Win32Api final : public WindowsApi {
 
   std::uint32_t MsiSetInternalUI(std::uint32_t level, WindowHandle* window) override {
     HWND previous = window != nullptr ? Window(*window) : nullptr;
-    INSTALLUILEVEL result =
-        ::MsiSetInternalUI(static_cast<INSTALLUILEVEL>(level), window != nullptr ? &previous : nullptr);
+    INSTALLUILEVEL result = ::MsiSetInternalUI(static_cast<INSTALLUILEVEL>(level),
+                                               window != nullptr ? &previous : nullptr);
     if (window != nullptr) *window = As<WindowHandle>(previous);
     return static_cast<std::uint32_t>(result);
   }
@@ -383,8 +381,8 @@ class Win32Api final : public WindowsApi {
   std::uint32_t MsiSourceListForceResolutionW(const std::u16string& product,
                                               const char16_t* userName,
                                               std::uint32_t reserved) override {
-    return ::MsiSourceListForceResolutionW(
-        W(product), userName != nullptr ? W(userName) : nullptr, reserved);
+    return ::MsiSourceListForceResolutionW(W(product), userName != nullptr ? W(userName) : nullptr,
+                                           reserved);
   }
   std::uint32_t MsiSourceListSetInfoW(const std::u16string& product, const char16_t* userSid,
                                       std::uint32_t context, std::uint32_t options,
@@ -393,8 +391,8 @@ class Win32Api final : public WindowsApi {
     using Function = UINT(WINAPI*)(LPCWSTR, LPCWSTR, DWORD, DWORD, LPCWSTR, LPCWSTR);
     static const Function set = MsiEntry<Function>("MsiSourceListSetInfoW");
     if (set == nullptr) return ERROR_CALL_NOT_IMPLEMENTED;
-    return set(W(product), userSid != nullptr ? W(userSid) : nullptr,
-               context, options, W(property), W(value));
+    return set(W(product), userSid != nullptr ? W(userSid) : nullptr, context, options, W(property),
+               W(value));
   }
 };
 

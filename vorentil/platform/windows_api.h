@@ -22,14 +22,14 @@ namespace vorentil {
 enum class WindowHandle : std::uintptr_t { kNone = 0 };
 enum class ModuleHandle : std::uintptr_t { kNone = 0 };
 enum class KernelHandle : std::uintptr_t { kNone = 0 };  // process, thread, token: CloseHandle
-enum class FindHandle : std::uintptr_t { kInvalid = ~std::uintptr_t{0} };  // FindClose
+enum class FindHandle : std::uintptr_t { kInvalid = ~std::uintptr_t{0} };      // FindClose
 enum class RegKey : std::uintptr_t { kNone = 0, kCurrentUser = 0x80000001u };  // RegCloseKey
 enum class ResourceHandle : std::uintptr_t { kNone = 0 };
 enum class ResourceData : std::uintptr_t { kNone = 0 };
-enum class IconHandle : std::uintptr_t { kNone = 0 };                  // DestroyIcon
-enum class LocalMemory : std::uintptr_t { kNone = 0 };                 // LocalFree
+enum class IconHandle : std::uintptr_t { kNone = 0 };   // DestroyIcon
+enum class LocalMemory : std::uintptr_t { kNone = 0 };  // LocalFree
 enum class ProcAddress : std::uintptr_t { kNone = 0 };
-enum class MsiHandle : std::uint32_t { kNone = 0 };                    // MsiCloseHandle
+enum class MsiHandle : std::uint32_t { kNone = 0 };  // MsiCloseHandle
 
 // Values of the Windows headers the bootstrapper uses. They carry a k prefix because the real
 // implementation sees the <windows.h> macros of the same names.
@@ -328,8 +328,7 @@ class WindowsApi {
   // userSid == nullptr: the current user / machine as `context` says.
   virtual std::uint32_t MsiSourceListSetInfoW(const std::u16string& product,
                                               const char16_t* userSid, std::uint32_t context,
-                                              std::uint32_t options,
-                                              const std::u16string& property,
+                                              std::uint32_t options, const std::u16string& property,
                                               const std::u16string& value) = 0;
 };
 

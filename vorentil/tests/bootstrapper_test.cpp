@@ -39,8 +39,8 @@ class BootstrapperTest : public SimTest {
     };
     steps.installPlugin = [this](WindowsApi& w, std::u16string args, bool silent,
                                  std::u16string* logPath, bool reinstall) {
-      calls.push_back({u"plugin", args, silent, reinstall, win.messageBoxes.size(),
-                       win.dialogs.size()});
+      calls.push_back(
+          {u"plugin", args, silent, reinstall, win.messageBoxes.size(), win.dialogs.size()});
       if (!pluginLogPath.empty()) *logPath = pluginLogPath;
       if (pluginAsksForReboot) SetRebootPending(w);
       return pluginResult;
@@ -93,9 +93,10 @@ TEST_F(BootstrapperTest, WithoutOptionsOnlyThePluginIsInstalled) {
 TEST_F(BootstrapperTest, AnEmptyTailSkipsTheCommandLine) {
   // The options are read from the full command line, but only when the tail has something.
   win.commandLine = u"vorentil.exe -csp";
-  EXPECT_EQ(RunBootstrapper(win, sim::kSimOwnModule, u"",
-                            InstallSteps{[](auto&&...) { return 0u; }, [](auto&&...) { return 0u; }}),
-            0u);
+  EXPECT_EQ(
+      RunBootstrapper(win, sim::kSimOwnModule, u"",
+                      InstallSteps{[](auto&&...) { return 0u; }, [](auto&&...) { return 0u; }}),
+      0u);
   EXPECT_FALSE(processOptions().installCsp);
 }
 
@@ -191,12 +192,8 @@ TEST_F(BootstrapperTest, TheDialogIsShownOnlyForSelectDlgWithCspAndNotSilent) {
     const char16_t* tail;
     bool dialog;
   } kCases[] = {
-      {u"-selectDlg", false},
-      {u"-ucsp -selectDlg", false},
-      {u"-csp -selectDlg", true},
-      {u"-selectDlg -csp", true},
-      {u"-csp -selectDlg -silent", false},
-      {u"-csp", false},
+      {u"-selectDlg", false},     {u"-ucsp -selectDlg", false},        {u"-csp -selectDlg", true},
+      {u"-selectDlg -csp", true}, {u"-csp -selectDlg -silent", false}, {u"-csp", false},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(Utf8(c.tail));

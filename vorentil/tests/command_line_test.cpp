@@ -36,7 +36,8 @@ class CommandLineTest : public SimTest {
 };
 
 TEST_F(CommandLineTest, FlagsInAnyCaseExceptReinstall) {
-  Parsed p = Parse(u"\"C:\\dist\\vorentil.exe\" -CSP -Ucsp -SELECTDLG -Silent -reinstall -NoRestart");
+  Parsed p =
+      Parse(u"\"C:\\dist\\vorentil.exe\" -CSP -Ucsp -SELECTDLG -Silent -reinstall -NoRestart");
   EXPECT_FALSE(p.help);
   EXPECT_TRUE(p.process.installCsp);
   EXPECT_TRUE(p.process.installUcsp);
@@ -48,7 +49,7 @@ TEST_F(CommandLineTest, FlagsInAnyCaseExceptReinstall) {
   processOptions() = {};
   Parsed upper = Parse(u"vorentil.exe -silent -REINSTALL -csp");
   EXPECT_TRUE(upper.help);
-  EXPECT_TRUE(upper.run.silent);           // taken before the help
+  EXPECT_TRUE(upper.run.silent);  // taken before the help
   EXPECT_FALSE(upper.run.reinstall);
   EXPECT_FALSE(upper.process.installCsp);  // never looked at
 }
@@ -81,11 +82,11 @@ TEST_F(CommandLineTest, UnrecognisedArgumentsShowTheHelp) {
       u"vorentil.exe -?",
       u"vorentil.exe unknown",
       u"vorentil.exe -Reinstall",
-      u"vorentil.exe -CSPArgs A=1",       // gated by -csp, which comes too late
+      u"vorentil.exe -CSPArgs A=1",  // gated by -csp, which comes too late
       u"vorentil.exe -KC kc2 -csp",
       u"vorentil.exe -Lang rus",
       u"vorentil.exe -UCSPArgs U=1 -ucsp",
-      u"vorentil.exe -csp -CSPArgs",      // value-taking option without a value
+      u"vorentil.exe -csp -CSPArgs",  // value-taking option without a value
       u"vorentil.exe -VavuvArgs",
       u"vorentil.exe \"\"",
   };
@@ -128,14 +129,17 @@ const std::u16string kHelpBase =
     u"\n"
     u"Возможные параметры командной строки:\n"
     u"  -?\t\t\tвывести данную справку\n"
-    u"  -vavuvargs \"<args>\"\tдополнительные параметры\n\t\t\tкомандной строки(<args>) для\n\t\t\tвызова msiexec /i при установке\n\t\t\tпакета MSI плагина\n"
+    u"  -vavuvargs \"<args>\"\tдополнительные параметры\n\t\t\tкомандной строки(<args>) "
+    u"для\n\t\t\tвызова msiexec /i при установке\n\t\t\tпакета MSI плагина\n"
     u"  -reinstall\t\t\tпереустановка продукта\n"
     u"  -silent\t\t\tподавить диалоговые окна\n\t\t\tбутстраппера\n"
     u"  -norestart\t\tподавить перезагрузку, если она\n\t\t\tбудет необходима\n";
 const std::u16string kHelpCsp =
-    u"  -cspargs \"<args>\"\tдополнителные параметры\n\t\t\tкомандной строки (<args>) для\n\t\t\tвызова msiexec /i при установке\n\t\t\tпакета MSI Veltra CSP\n";
+    u"  -cspargs \"<args>\"\tдополнителные параметры\n\t\t\tкомандной строки (<args>) "
+    u"для\n\t\t\tвызова msiexec /i при установке\n\t\t\tпакета MSI Veltra CSP\n";
 const std::u16string kHelpUcsp =
-    u"  -ucspargs \"<args>\"\tдополнительные параметры\n\t\t\tкомандной строки (<args>) для\n\t\t\tвызова msiexec /i при установке\n\t\t\tпакета MSI Veltra УЭК CSP\n";
+    u"  -ucspargs \"<args>\"\tдополнительные параметры\n\t\t\tкомандной строки (<args>) "
+    u"для\n\t\t\tвызова msiexec /i при установке\n\t\t\tпакета MSI Veltra УЭК CSP\n";
 const std::u16string kHelpCspOptions =
     u"  -selectDlg\tвывести диалог выбора конфигурации Veltra CSP\n"
     u"  -KC\t\t\tуровень KC Veltra CSP\n"

@@ -91,15 +91,16 @@ TEST_F(ConfigDialogTest, TheOrderOfThePiecesIsLevelsThenLanguages) {
   // Should a group ever hold two checks, each checked button still adds its text, in the
   // order KC1, KC2, KC3, Russian, English.
   win.dialogClicks.assign({140});
-  win.DialogBoxParamW(sim::kSimOwnModule, 141, WindowHandle::kNone,
-                      [](WindowsApi& w, WindowHandle d, std::uint32_t m, std::uintptr_t wp,
-                         std::intptr_t lp) -> std::intptr_t {
-                        if (m == win::kWmCommand) {
-                          for (int id : {1010, 1009, 1007}) w.CheckDlgButton(d, id, 1);
-                        }
-                        return ConfigDialogProc(w, d, m, wp, lp);
-                      },
-                      0);
+  win.DialogBoxParamW(
+      sim::kSimOwnModule, 141, WindowHandle::kNone,
+      [](WindowsApi& w, WindowHandle d, std::uint32_t m, std::uintptr_t wp,
+         std::intptr_t lp) -> std::intptr_t {
+        if (m == win::kWmCommand) {
+          for (int id : {1010, 1009, 1007}) w.CheckDlgButton(d, id, 1);
+        }
+        return ConfigDialogProc(w, d, m, wp, lp);
+      },
+      0);
   EXPECT_EQ(processOptions().kcPattern, u"kc1*kc2*kc3*");
   EXPECT_EQ(processOptions().langPattern, u"rus*eng*");
 }
@@ -121,7 +122,7 @@ TEST_F(ConfigDialogTest, OtherMessagesAreNotHandled) {
   EXPECT_EQ(dialog().procResults.at(1), 0);
   EXPECT_EQ(dialog().procResults.at(2), 0);
   EXPECT_EQ(dialog().procResults.at(3), 0);
-  EXPECT_EQ(dialog().procResults.at(4), 1);  // "Далее"
+  EXPECT_EQ(dialog().procResults.at(4), 1);   // "Далее"
   EXPECT_EQ(dialog().procResults.back(), 0);  // WM_DESTROY
   EXPECT_EQ(ConfigDialogProc(win, WindowHandle::kNone, 0x0200, 0, 0), 0);
 }

@@ -1,7 +1,8 @@
 // The message table as the program carries it, read through LoadMessage.
+#include "messages.h"
+
 #include <gtest/gtest.h>
 
-#include "messages.h"
 #include "sim/sim_fixture.h"
 
 namespace vorentil {
@@ -22,22 +23,42 @@ TEST_F(MessagesTest, EveryEntryHasItsText) {
       {104, u"Veltra ЭЦП Browser plug-in"},
       {105, u"В процессе установки Veltra CSP возникла ошибка"},
       {106, u"В процессе установки или обновления Veltra ЭЦП Browser plug-in возникла ошибка"},
-      {107, u"Veltra ЭЦП Browser plug-in и CSP успешно установлены.\nДля корректной работы Veltra ЭЦП Browser plug-in и CSP необходимо перезагрузить компьютер.\nПроизвести перезагрузку сейчас?"},
-      {108, u"Veltra ЭЦП Browser plug-in успешно установлен.\nДля корректной работы Veltra ЭЦП Browser plug-in необходимо перезагрузить компьютер.\nПроизвести перезагрузку сейчас?"},
-      {109, u"Veltra ЭЦП Browser plug-in и CSP успешно установлены.\nДля корректной работы Veltra ЭЦП Browser plug-in и CSP может потребоваться перезапустить браузер."},
-      {110, u"Veltra ЭЦП Browser plug-in успешно установлен.\nДля корректной работы Veltra ЭЦП Browser plug-in может потребоваться перезапустить браузер."},
+      {107,
+       u"Veltra ЭЦП Browser plug-in и CSP успешно установлены.\nДля корректной работы Veltra ЭЦП "
+       u"Browser plug-in и CSP необходимо перезагрузить компьютер.\nПроизвести перезагрузку "
+       u"сейчас?"},
+      {108,
+       u"Veltra ЭЦП Browser plug-in успешно установлен.\nДля корректной работы Veltra ЭЦП Browser "
+       u"plug-in необходимо перезагрузить компьютер.\nПроизвести перезагрузку сейчас?"},
+      {109,
+       u"Veltra ЭЦП Browser plug-in и CSP успешно установлены.\nДля корректной работы Veltra ЭЦП "
+       u"Browser plug-in и CSP может потребоваться перезапустить браузер."},
+      {110,
+       u"Veltra ЭЦП Browser plug-in успешно установлен.\nДля корректной работы Veltra ЭЦП Browser "
+       u"plug-in может потребоваться перезапустить браузер."},
       {111, u"Не удалось произвести перезагрузку.\nПерезагрузите компьютер вручную."},
       {116, u"Установка продукта не возможна на ОС старше Windows 2000."},
       {117, u"Для установки продукта на Windows 2000 требуется пакет обновлений SP4."},
       {118, u"Для установки продукта на Windows XP требуется пакет обновлений SP2."},
       {119, u"Для установки продукта на Windows 2003 требуется пакет обновлений SP2."},
-      {121, u"Для установки продукта на Windows Vista или Windows 2008 требуется пакет обновлений SP2."},
+      {121,
+       u"Для установки продукта на Windows Vista или Windows 2008 требуется пакет обновлений SP2."},
       {122, u"Установить Veltra ЭЦП Browser plug-in и УЭК CSP?"},
-      {123, u"Veltra ЭЦП Browser plug-in и УЭК CSP успешно установлены.\nДля корректной работы Veltra ЭЦП Browser plug-in и УЭК CSP необходимо перезагрузить компьютер.\nПроизвести перезагрузку сейчас?"},
-      {124, u"Veltra ЭЦП Browser plug-in и УЭК CSP успешно установлены.\nДля корректной работы Veltra ЭЦП Browser plug-in и УЭК CSP может потребоваться перезапустить браузер."},
+      {123,
+       u"Veltra ЭЦП Browser plug-in и УЭК CSP успешно установлены.\nДля корректной работы Veltra "
+       u"ЭЦП Browser plug-in и УЭК CSP необходимо перезагрузить компьютер.\nПроизвести "
+       u"перезагрузку сейчас?"},
+      {124,
+       u"Veltra ЭЦП Browser plug-in и УЭК CSP успешно установлены.\nДля корректной работы Veltra "
+       u"ЭЦП Browser plug-in и УЭК CSP может потребоваться перезапустить браузер."},
       {125, u"Установить Veltra ЭЦП Browser plug-in, CSP и УЭК CSP?"},
-      {126, u"Veltra ЭЦП Browser plug-in, CSP и УЭК CSP успешно установлены.\nДля корректной работы Veltra ЭЦП Browser plug-in, CSP и UCSP необходимо перезагрузить компьютер.\nПроизвести перезагрузку сейчас?"},
-      {127, u"Veltra ЭЦП Browser plug-in, CSP и UCSP успешно установлены.\nДля корректной работы Veltra ЭЦП Browser plug-in, CSP и УЭК CSP может потребоваться перезапустить браузер."},
+      {126,
+       u"Veltra ЭЦП Browser plug-in, CSP и УЭК CSP успешно установлены.\nДля корректной работы "
+       u"Veltra ЭЦП Browser plug-in, CSP и UCSP необходимо перезагрузить компьютер.\nПроизвести "
+       u"перезагрузку сейчас?"},
+      {127,
+       u"Veltra ЭЦП Browser plug-in, CSP и UCSP успешно установлены.\nДля корректной работы Veltra "
+       u"ЭЦП Browser plug-in, CSP и УЭК CSP может потребоваться перезапустить браузер."},
       {128, u"Обновление"},
       {129, u"Ошибка"},
       {131, u"Невозможно узнать версию установленного msi-пакета."},

@@ -103,8 +103,7 @@ std::vector<SimControl> ParseDialogTemplate(const std::vector<std::uint8_t>& byt
 }
 
 bool IsAutoRadio(const SimControl& control) {
-  return control.windowClass == kButtonClass &&
-         (control.style & kBsTypeMask) == kBsAutoRadioButton;
+  return control.windowClass == kButtonClass && (control.style & kBsTypeMask) == kBsAutoRadioButton;
 }
 
 }  // namespace
@@ -157,9 +156,9 @@ bool SimWindows::LoadResFile(const std::string& path) {
     std::size_t dataStart = start + headerSize;
     if (r.bad || dataStart + dataSize > bytes.size()) return false;
     if (dataSize > 0 && typeName.empty() && nameName.empty()) {
-      resources[{type, name, language}] =
-          std::vector<std::uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(dataStart),
-                                    bytes.begin() + static_cast<std::ptrdiff_t>(dataStart + dataSize));
+      resources[{type, name, language}] = std::vector<std::uint8_t>(
+          bytes.begin() + static_cast<std::ptrdiff_t>(dataStart),
+          bytes.begin() + static_cast<std::ptrdiff_t>(dataStart + dataSize));
     }
     r.pos = dataStart + dataSize;
     r.Align4();
@@ -297,8 +296,7 @@ LocalMemory SimWindows::CommandLineToArgvW(const std::u16string& line,
 }
 
 LocalMemory SimWindows::LocalFree(LocalMemory memory) {
-  return ReleaseHandle(static_cast<std::uintptr_t>(memory), "local") ? LocalMemory::kNone
-                                                                      : memory;
+  return ReleaseHandle(static_cast<std::uintptr_t>(memory), "local") ? LocalMemory::kNone : memory;
 }
 
 bool SimWindows::IsUserAnAdmin() { return isAdmin; }
@@ -337,7 +335,8 @@ ModuleHandle SimWindows::GetModuleHandleW(const char16_t* name) {
     return ModuleHandle::kNone;
   }
   // Module handles are stable per name; they are not counted (nothing closes them).
-  return static_cast<ModuleHandle>(0x70000000u + std::hash<std::u16string>{}(key) % 0x1000 * 0x10000);
+  return static_cast<ModuleHandle>(0x70000000u +
+                                   std::hash<std::u16string>{}(key) % 0x1000 * 0x10000);
 }
 
 ModuleHandle SimWindows::LoadLibraryW(const std::u16string& name) {
@@ -373,8 +372,7 @@ ProcAddress SimWindows::GetProcAddress(ModuleHandle module, const std::string& n
 
 bool SimWindows::CallIsWow64Process(ProcAddress routine, KernelHandle process, bool* wow64) {
   ++isWow64Calls;
-  if (routine != static_cast<ProcAddress>(1) || process != kSimCurrentProcess ||
-      isWow64CallFails) {
+  if (routine != static_cast<ProcAddress>(1) || process != kSimCurrentProcess || isWow64CallFails) {
     lastError = win::kErrorInvalidParameter;
     return false;
   }
@@ -504,8 +502,8 @@ std::intptr_t SimWindows::DialogBoxParamW(ModuleHandle instance, std::uint16_t t
       // controls in template order from the last WS_GROUP up to the next one.
       std::vector<int> ids;
       std::vector<int> templateOrder;
-      for (const SimControl& c : ParseDialogTemplate(
-               resources[foundResources_[static_cast<std::uintptr_t>(found)]])) {
+      for (const SimControl& c :
+           ParseDialogTemplate(resources[foundResources_[static_cast<std::uintptr_t>(found)]])) {
         templateOrder.push_back(c.id);
       }
       auto pos = std::find(templateOrder.begin(), templateOrder.end(), id);
@@ -653,8 +651,8 @@ std::int32_t SimWindows::RegCreateKeyExW(RegKey key, const std::u16string& subKe
                                          RegKey* result, std::uint32_t* disposition) {
   bool view32 = (samDesired & win::kKeyWow64_64Key) == 0;
   std::u16string path = KeyPath(key, subKey, &view32);
-  std::int32_t error = path.empty() ? static_cast<std::int32_t>(win::kErrorInvalidHandle)
-                                    : regCreateError;
+  std::int32_t error =
+      path.empty() ? static_cast<std::int32_t>(win::kErrorInvalidHandle) : regCreateError;
   if (error == 0 && deniedKeys.count(Fold(path)) != 0) error = win::kErrorAccessDenied;
   registryCalls.push_back({"create", path, samDesired, options, error});
   if (error != 0) return error;
@@ -672,8 +670,8 @@ std::int32_t SimWindows::RegOpenKeyExW(RegKey key, const std::u16string& subKey,
                                        RegKey* result) {
   bool view32 = (samDesired & win::kKeyWow64_64Key) == 0;
   std::u16string path = KeyPath(key, subKey, &view32);
-  std::int32_t error = path.empty() ? static_cast<std::int32_t>(win::kErrorInvalidHandle)
-                                    : regOpenError;
+  std::int32_t error =
+      path.empty() ? static_cast<std::int32_t>(win::kErrorInvalidHandle) : regOpenError;
   if (error == 0 && !RegistryKeyExists(path, view32)) error = win::kErrorFileNotFound;
   if (error == 0 && deniedKeys.count(Fold(path)) != 0) error = win::kErrorAccessDenied;
   registryCalls.push_back({"open", path, samDesired, options, error});
@@ -721,8 +719,8 @@ std::int32_t SimWindows::DeleteRegistryKey(RegKey key, const std::u16string& sub
 }
 
 std::int32_t SimWindows::CallRegDeleteKeyExW(ProcAddress routine, RegKey key,
-                                             const std::u16string& subKey,
-                                             std::uint32_t samDesired, std::uint32_t reserved) {
+                                             const std::u16string& subKey, std::uint32_t samDesired,
+                                             std::uint32_t reserved) {
   if (routine != static_cast<ProcAddress>(2) || reserved != 0) return win::kErrorInvalidParameter;
   // Without a view flag a 32-bit process deletes in the 32-bit view.
   bool view32 = (samDesired & win::kKeyWow64_64Key) == 0;

@@ -109,7 +109,7 @@ struct SimProduct {
   std::u16string versionString;
   std::u16string upgradeCode;
   std::map<std::u16string, int> features;
-  std::vector<std::u16string> sourceListCalls;             // "ClearAll", "ForceResolution"
+  std::vector<std::u16string> sourceListCalls;              // "ClearAll", "ForceResolution"
   std::map<std::u16string, std::u16string> sourceListInfo;  // MsiSourceListSetInfoW
   std::uint32_t productInfoError = 0;  // forced failure of MsiGetProductInfoW
 };
@@ -231,8 +231,8 @@ class SimWindows : public WindowsApi {
 
   // Windows Installer: packages by path, installed products by code (enumeration order is the
   // order of `productOrder`), every call made.
-  std::uint32_t internalUiLevel = 5;  // INSTALLUILEVEL_BASIC until changed
-  std::vector<std::uint32_t> internalUiLevels;  // every MsiSetInternalUI call
+  std::uint32_t internalUiLevel = 5;              // INSTALLUILEVEL_BASIC until changed
+  std::vector<std::uint32_t> internalUiLevels;    // every MsiSetInternalUI call
   std::map<std::u16string, SimPackage> packages;  // folded path -> package
   std::map<std::u16string, SimProduct> products;  // product code -> product
   std::vector<std::u16string> productOrder;
@@ -268,9 +268,8 @@ class SimWindows : public WindowsApi {
   const void* LockResource(ResourceData data) override;
   int MessageBoxW(WindowHandle owner, const std::u16string& text, const std::u16string& caption,
                   std::uint32_t type) override;
-  std::intptr_t DialogBoxParamW(ModuleHandle instance, std::uint16_t templateId,
-                                WindowHandle owner, DialogProc proc,
-                                std::intptr_t initParam) override;
+  std::intptr_t DialogBoxParamW(ModuleHandle instance, std::uint16_t templateId, WindowHandle owner,
+                                DialogProc proc, std::intptr_t initParam) override;
   bool EndDialog(WindowHandle dialog, std::intptr_t result) override;
   WindowHandle GetDlgItem(WindowHandle dialog, int controlId) override;
   std::uint32_t GetDlgItemTextW(WindowHandle dialog, int controlId, std::u16string* text,

@@ -1,8 +1,8 @@
 /* Starts the command line that follows its own name, waits for it and prints the full exit code
  * ("exit code: N") to standard output. The shell sees only the low 8 bits of a Windows exit code
  * under Wine, which cannot tell 1603 from 67. */
-#include <windows.h>
 #include <stdio.h>
+#include <windows.h>
 
 int wmain(void) {
   wchar_t* tail = GetCommandLineW();

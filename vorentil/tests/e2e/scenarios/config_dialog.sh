@@ -15,6 +15,11 @@ at() { echo $(( $1 * width / 204 )) $(( $2 * height / 143 )); }
 click "$dialog" $(at 32 129)
 sleep 1
 screenshot unfolded
+# The two forms differ on screen: the choices replace the greeting, the button's label changes.
+changed=$(compare -metric AE "$E2E_ARTIFACTS/$E2E_SCENARIO-folded.png" \
+  "$E2E_ARTIFACTS/$E2E_SCENARIO-unfolded.png" null: 2>&1 >/dev/null)
+awk -v n="$changed" 'BEGIN { exit !(n + 0 > 2000) }' || fail "the dialog did not unfold ($changed pixels changed)"
+note "$changed pixels changed by unfolding"
 click "$dialog" $(at 172 129)
 wait_window_gone "CSPSetup"
 expect_exit 0
