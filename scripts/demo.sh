@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The main job: builds everything and runs the library's example program.
+# The main job: builds everything, runs the library's example program and installs the sample
+# plug-in package with vorentil.exe under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -19,3 +20,6 @@ ls -l build/mingw-i686/vorentil/vorentil.exe
 
 echo "== brennic example =="
 build/linux/brennic/brennic_example
+
+echo "== vorentil: installing the sample plug-in under Wine =="
+bash scripts/demo_vorentil.sh build/mingw-i686

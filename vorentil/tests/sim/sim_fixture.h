@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "package_location.h"
 #include "run_options.h"
 #include "sim/sim_windows.h"
 
@@ -16,6 +17,7 @@ class SimTest : public ::testing::Test {
  protected:
   void SetUp() override {
     processOptions() = ProcessOptions{};
+    ResetPlatformPatternCache();  // a process-wide cache; each test is a new machine
     ASSERT_TRUE(win.LoadResFile(VORENTIL_RES_PATH)) << VORENTIL_RES_PATH;
   }
 

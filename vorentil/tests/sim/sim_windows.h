@@ -100,6 +100,8 @@ struct ChildOutcome {
 
 struct SimPackage {
   std::map<std::u16string, std::u16string> properties;  // ProductCode, UpgradeCode, ...
+  // Forced result of a property query, by property name (e.g. 1627 function failed).
+  std::map<std::u16string, std::uint32_t> propertyErrors;
 };
 
 struct SimProduct {
@@ -109,6 +111,7 @@ struct SimProduct {
   std::map<std::u16string, int> features;
   std::vector<std::u16string> sourceListCalls;              // "ClearAll", "ForceResolution"
   std::map<std::u16string, std::u16string> sourceListInfo;  // MsiSourceListSetInfoW
+  std::uint32_t productInfoError = 0;  // forced failure of MsiGetProductInfoW
 };
 
 struct MsiCall {
