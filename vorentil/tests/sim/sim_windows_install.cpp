@@ -137,11 +137,12 @@ FindHandle SimWindows::FindFirstFileW(const std::u16string& pattern, FindData* d
   const std::u16string folder = Fold(ParentOf(full));
   const std::u16string namePattern = NameOf(full);
 
-  bool folderExists = folder == Fold(currentDirectory);
+  bool folderExists = false;  // a folder exists when it was added or holds something
   std::deque<FindData> entries;
   for (const SimFile& file : files) {
-    if (Fold(file.path) == folder)
-      folderExists = (file.attributes & win::kFileAttributeDirectory) != 0;
+    if (Fold(file.path) == folder && (file.attributes & win::kFileAttributeDirectory) != 0) {
+      folderExists = true;
+    }
     if (Fold(ParentOf(file.path)) != folder) continue;
     folderExists = true;
     if (WildcardMatch(namePattern, NameOf(file.path))) {
