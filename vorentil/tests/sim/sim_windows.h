@@ -7,8 +7,9 @@
 // flag lands in the 32-bit view. Whatever a test does not script gets a harmless default (an OK
 // box answers kIdOk, a Yes/No box kIdYes; see `answers`).
 //
-// sim_windows.cpp implements the user interface, registry, environment, version, security,
-// resources and process exit; sim_windows_install.cpp the child processes, files and folders and
+// sim_windows.cpp implements the registry, environment, version, security,
+// resources and process exit; sim_windows_ui.cpp the message boxes and dialogs;
+// sim_windows_install.cpp the child processes, files and folders and
 // the Windows Installer.
 #ifndef VORENTIL_TESTS_SIM_SIM_WINDOWS_H_
 #define VORENTIL_TESTS_SIM_SIM_WINDOWS_H_

@@ -1,5 +1,9 @@
 # "-csp -selectDlg": after the question comes dialog 141, folded; "Опции" unfolds it (the button
 # then reads "Скрыть"), and "Отмена" ends the program with 0 before anything is installed.
+source "$(dirname "${BASH_SOURCE[0]}")/../install_lib.sh"
+put_packages plugin signarel-1.1.0-win32 signarel-1.1.0-x64
+put_setup csp
+
 start_vorentil -csp -selectDlg
 question=$(wait_window "Veltra ЭЦП Browser plug-in") || exit 1
 press "$question" y
@@ -23,5 +27,6 @@ note "$changed pixels changed by unfolding"
 click "$dialog" $(at 172 129)
 wait_window_gone "CSPSetup"
 expect_exit 0
-ls "$E2E_DIST"/../users/*/AppData/Local/Temp/csp_*.log >/dev/null 2>&1 && fail "the CSP step ran"
+[ -z "$(setup_command_lines csp)" ] || fail "the CSP setup program ran"
+expect_not_installed signarel-1.1.0-x64
 true

@@ -1,15 +1,17 @@
-# The confirmation question answered No: the program ends with 0 and installs nothing.
-tmp=$(prefix_tmp)
-[ -d "$tmp" ] || fail "no temporary folder ($tmp)"
-logs_before=$(ls "$tmp"/*.log 2>/dev/null | wc -l)
-start_vorentil
+# The confirmation question answered No, with a full distribution at hand (plug-in packages and a
+# CSP setup program): the program ends with 0 and installs nothing.
+source "$(dirname "${BASH_SOURCE[0]}")/../install_lib.sh"
+put_packages plugin signarel-1.1.0-win32 signarel-1.1.0-x64
+put_setup csp
+
+start_vorentil -csp
 id=$(wait_window "Veltra ЭЦП Browser plug-in") || exit 1
 screenshot question
 press "$id" n
 expect_exit 0
-logs_after=$(ls "$tmp"/*.log 2>/dev/null | wc -l)
-[ "$logs_after" = "$logs_before" ] || fail "installer logs appeared in $tmp"
-reg_key_exists 'HKCU\Software\NeedBstrReboot' && fail "the reboot flag was set"
-timeout 30 wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Installer\UserData' /s \
-  2>/dev/null | grep -qi 'signarel' && fail "a product was installed"
+expect_not_installed signarel-1.1.0-x64
+expect_not_installed signarel-1.1.0-win32
+[ -z "$(setup_command_lines csp)" ] || fail "the CSP setup program ran"
+[ -z "$(ls "$TMP_DIR"/*.log 2>/dev/null)" ] || fail "installer logs in $TMP_DIR: $(ls "$TMP_DIR")"
+reboot_flag_set && fail "the reboot flag was set"
 true
