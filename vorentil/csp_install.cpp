@@ -16,8 +16,7 @@ std::uint32_t InstallCspPackage(WindowsApi& win, std::u16string packageName,
     installerArgs = AddCspLogPiece(installerArgs, logPath);
   }
   installerArgs = AddCspQuietPiece(installerArgs);
-  const std::u16string command =
-      CspSetupCommandLine(packageName, installerArgs, silent, reinstall);
+  const std::u16string command = CspSetupCommandLine(packageName, installerArgs, silent, reinstall);
 
   bool started = false;
   const std::uint32_t result = RunProcess(win, command, &started);

@@ -34,8 +34,7 @@ void ResetPlatformPatternCache();
 //
 // A current folder longer than MAX_PATH is read in full with a buffer of the size the system
 // asks for, so the path returned is always the real one (never a cut or unfilled buffer).
-std::uint32_t FindPackageFile(WindowsApi& win, const std::u16string& pattern,
-                              std::u16string* path);
+std::uint32_t FindPackageFile(WindowsApi& win, const std::u16string& pattern, std::u16string* path);
 
 }  // namespace vorentil
 

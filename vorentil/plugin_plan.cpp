@@ -13,9 +13,7 @@ InstalledAction DecideForInstalled(int comparison, bool reinstall, bool silent) 
   return silent ? InstalledAction::kInstallOver : InstalledAction::kRefuseOlder;
 }
 
-bool HasQuietSwitch(const std::u16string& args) {
-  return args.find(u"/q") != std::u16string::npos;
-}
+bool HasQuietSwitch(const std::u16string& args) { return args.find(u"/q") != std::u16string::npos; }
 
 bool HasLogSwitch(const std::u16string& args) {
   return args.find(u"/l") != std::u16string::npos || args.find(u"/L") != std::u16string::npos;

@@ -12,10 +12,10 @@ namespace vorentil {
 // What to do when a product of the family is installed, from the version comparison
 // (package against installed: +1 newer, 0 same, -1 older) and the two run flags.
 enum class InstalledAction {
-  kInstallOver,    // run the installer over the installed product (upgrade or reinstall)
-  kNothing,        // install nothing, status 0 (same version in a silent run)
-  kAskReinstall,   // ask message 147; Yes installs over, No ends with 1602
-  kRefuseOlder,    // the installed version is newer: message 150, install nothing, status 0
+  kInstallOver,   // run the installer over the installed product (upgrade or reinstall)
+  kNothing,       // install nothing, status 0 (same version in a silent run)
+  kAskReinstall,  // ask message 147; Yes installs over, No ends with 1602
+  kRefuseOlder,   // the installed version is newer: message 150, install nothing, status 0
 };
 InstalledAction DecideForInstalled(int comparison, bool reinstall, bool silent);
 

@@ -71,31 +71,71 @@ TEST_F(PluginInstallTest, DecisionTable) {
     const char* name;
     const char16_t* installed;  // nullptr: no product of the family is installed
     bool sameCode, featureAbsent, reinstall, silent;
-    int answer;                 // to message 147
-    const char16_t* args;       // msiexec's arguments after the log; nullptr: no run
+    int answer;            // to message 147
+    const char16_t* args;  // msiexec's arguments after the log; nullptr: no run
     std::uint32_t status;
     std::vector<Box> boxes;
   } kRows[] = {
       {"new", nullptr, false, false, false, false, 0, u" REBOOT=R  /qb", 0, {}},
       {"new silent", nullptr, false, false, true, true, 0, u" REBOOT=R  /qb", 0, {}},
       {"newer", u"1.0.0", false, false, false, false, 0, u" REBOOT=R  /qb", 0, {}},
-      {"newer, feature absent", u"1.0.0", false, true, false, true, 0,
-       u" REBOOT=R  /qb ADDLOCAL=BRWSIGN", 0, {}},
+      {"newer, feature absent",
+       u"1.0.0",
+       false,
+       true,
+       false,
+       true,
+       0,
+       u" REBOOT=R  /qb ADDLOCAL=BRWSIGN",
+       0,
+       {}},
       {"newer, same code", u"1.0.0", true, false, false, false, 0, kReinstall.c_str(), 0, {}},
       {"same, -reinstall", u"1.1.0", true, false, true, false, 0, kReinstall.c_str(), 0, {}},
-      {"same, -reinstall, silent, feature absent", u"1.1.0", true, true, true, true, 0,
-       u" REBOOT=R REINSTALL=ALL REINSTALLMODE=vomus /qb ADDLOCAL=BRWSIGN", 0, {}},
-      {"same, -reinstall, other code", u"1.1.0", false, false, true, false, 0,
-       u" REBOOT=R  /qb", 0, {}},
+      {"same, -reinstall, silent, feature absent",
+       u"1.1.0",
+       true,
+       true,
+       true,
+       true,
+       0,
+       u" REBOOT=R REINSTALL=ALL REINSTALLMODE=vomus /qb ADDLOCAL=BRWSIGN",
+       0,
+       {}},
+      {"same, -reinstall, other code",
+       u"1.1.0",
+       false,
+       false,
+       true,
+       false,
+       0,
+       u" REBOOT=R  /qb",
+       0,
+       {}},
       {"same, silent", u"1.1.0", true, false, false, true, 0, nullptr, 0, {}},
-      {"same, asked, yes", u"1.1.0", true, false, false, false, win::kIdYes, kReinstall.c_str(),
-       0, {k147}},
+      {"same, asked, yes",
+       u"1.1.0",
+       true,
+       false,
+       false,
+       false,
+       win::kIdYes,
+       kReinstall.c_str(),
+       0,
+       {k147}},
       {"same, asked, no", u"1.1.0", true, false, false, false, win::kIdNo, nullptr, 1602, {k147}},
       {"older", u"1.2.0", false, false, false, false, 0, nullptr, 0, {k150}},
       {"older, -reinstall", u"1.2.0", false, false, true, false, 0, nullptr, 0, {k150}},
       {"older, silent", u"1.2.0", false, false, false, true, 0, u" REBOOT=R  /qb", 0, {}},
-      {"older, silent, -reinstall", u"1.2.0", true, true, true, true, 0,
-       u" REBOOT=R REINSTALL=ALL REINSTALLMODE=vomus /qb ADDLOCAL=BRWSIGN", 0, {}},
+      {"older, silent, -reinstall",
+       u"1.2.0",
+       true,
+       true,
+       true,
+       true,
+       0,
+       u" REBOOT=R REINSTALL=ALL REINSTALLMODE=vomus /qb ADDLOCAL=BRWSIGN",
+       0,
+       {}},
   };
   for (const auto& row : kRows) {
     SCOPED_TRACE(row.name);
@@ -224,8 +264,8 @@ TEST_F(PluginInstallTest, RestartCodesBecomeSuccessAndTheFlag) {
   const struct {
     std::uint32_t exitCode, status;
     bool flag;
-  } kRows[] = {{3010, 0, true},      {3011, 0, true},      {1641, 0, true}, {0, 0, false},
-               {1602, 1602, false},  {1603, 1603, false}};
+  } kRows[] = {{3010, 0, true}, {3011, 0, true},     {1641, 0, true},
+               {0, 0, false},   {1602, 1602, false}, {1603, 1603, false}};
   for (const auto& row : kRows) {
     SimWindows machine;
     ASSERT_TRUE(machine.LoadResFile(VORENTIL_RES_PATH));
@@ -272,8 +312,7 @@ TEST_F(PluginInstallTest, FailuresBeforeMsiexecRuns) {
        win::kErrorAccessDenied, k152},
       // A system folder that does not fit the buffer is not cut: it fails.
       {"system folder too long",
-       [](SimWindows& m) { m.systemDirectory = u"C:\\" + std::u16string(256, u's'); }, 122,
-       k152},
+       [](SimWindows& m) { m.systemDirectory = u"C:\\" + std::u16string(256, u's'); }, 122, k152},
   };
   for (const auto& row : kRows) {
     for (bool silent : {false, true}) {

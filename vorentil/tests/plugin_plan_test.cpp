@@ -93,8 +93,8 @@ TEST(PluginPlanTest, RestartCodesBecomeSuccessWithTheFlag) {
   struct Row {
     uint32_t exit, status;
     bool reboot;
-  } rows[] = {{3010, 0, true}, {3011, 0, true}, {1641, 0, true}, {0, 0, false},
-              {1602, 1602, false}, {1603, 1603, false}, {2, 2, false}, {3012, 3012, false}};
+  } rows[] = {{3010, 0, true},     {3011, 0, true},     {1641, 0, true}, {0, 0, false},
+              {1602, 1602, false}, {1603, 1603, false}, {2, 2, false},   {3012, 3012, false}};
   for (const Row& r : rows) {
     const InstallerOutcome outcome = MapInstallerExitCode(r.exit);
     EXPECT_EQ(outcome.status, r.status) << r.exit;

@@ -1,6 +1,6 @@
-#include "package_inspection.h"
-
 #include <gtest/gtest.h>
+
+#include "package_inspection.h"
 
 namespace vorentil {
 namespace {

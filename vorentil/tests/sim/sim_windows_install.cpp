@@ -137,10 +137,12 @@ FindHandle SimWindows::FindFirstFileW(const std::u16string& pattern, FindData* d
   const std::u16string folder = Fold(ParentOf(full));
   const std::u16string namePattern = NameOf(full);
 
-  bool folderExists = folder == Fold(currentDirectory);
+  bool folderExists = false;  // a folder exists when it was added or holds something
   std::deque<FindData> entries;
   for (const SimFile& file : files) {
-    if (Fold(file.path) == folder) folderExists = (file.attributes & win::kFileAttributeDirectory) != 0;
+    if (Fold(file.path) == folder && (file.attributes & win::kFileAttributeDirectory) != 0) {
+      folderExists = true;
+    }
     if (Fold(ParentOf(file.path)) != folder) continue;
     folderExists = true;
     if (WildcardMatch(namePattern, NameOf(file.path))) {
@@ -244,7 +246,8 @@ bool SimWindows::GetExitCodeProcess(KernelHandle process, std::uint32_t* exitCod
 std::uint32_t SimWindows::MsiOpenPackageExW(const std::u16string& packagePath,
                                             std::uint32_t options, MsiHandle* handle) {
   std::uint32_t result = openPackageError;
-  if (result == 0 && packages.count(Fold(packagePath)) == 0) result = kErrorInstallPackageOpenFailed;
+  if (result == 0 && packages.count(Fold(packagePath)) == 0)
+    result = kErrorInstallPackageOpenFailed;
   if (result == 0) {
     const std::uintptr_t value = NewHandle("msi");
     openPackages_[static_cast<std::uint32_t>(value)] = Fold(packagePath);
@@ -365,13 +368,13 @@ int SimWindows::MsiQueryFeatureStateW(const std::u16string& product,
 }
 
 std::uint32_t SimWindows::MsiSourceListClearAllW(const std::u16string& product,
-                                                 const char16_t* userName,
-                                                 std::uint32_t reserved) {
+                                                 const char16_t* userName, std::uint32_t reserved) {
   auto it = products.find(product);
   if (it != products.end()) it->second.sourceListCalls.push_back(u"ClearAll");
   const std::uint32_t result = it != products.end() ? 0 : win::kErrorUnknownProduct;
   msiCalls.push_back({"MsiSourceListClearAllW",
-                      {product, userName ? userName : u"(null)", Number(reserved)}, result});
+                      {product, userName ? userName : u"(null)", Number(reserved)},
+                      result});
   return result;
 }
 
@@ -382,7 +385,8 @@ std::uint32_t SimWindows::MsiSourceListForceResolutionW(const std::u16string& pr
   if (it != products.end()) it->second.sourceListCalls.push_back(u"ForceResolution");
   const std::uint32_t result = it != products.end() ? 0 : win::kErrorUnknownProduct;
   msiCalls.push_back({"MsiSourceListForceResolutionW",
-                      {product, userName ? userName : u"(null)", Number(reserved)}, result});
+                      {product, userName ? userName : u"(null)", Number(reserved)},
+                      result});
   return result;
 }
 
@@ -394,10 +398,10 @@ std::uint32_t SimWindows::MsiSourceListSetInfoW(const std::u16string& product,
   auto it = products.find(product);
   if (it != products.end()) it->second.sourceListInfo[property] = value;
   const std::uint32_t result = it != products.end() ? 0 : win::kErrorUnknownProduct;
-  msiCalls.push_back({"MsiSourceListSetInfoW",
-                      {product, userSid ? userSid : u"(null)", Number(context), Number(options),
-                       property, value},
-                      result});
+  msiCalls.push_back(
+      {"MsiSourceListSetInfoW",
+       {product, userSid ? userSid : u"(null)", Number(context), Number(options), property, value},
+       result});
   return result;
 }
 
