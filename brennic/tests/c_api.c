@@ -1,9 +1,9 @@
 /* The function interface used from plain C: the public headers compile as C99 and the calls link
  * with C names. c_api_test.cpp runs these checks. */
+#include "c_api.h"
+
 #include <brennic/brennic.h>
 #include <string.h>
-
-#include "c_api.h"
 
 int CApiContextRoundTrip(void) {
   ASN1CTXT ctxt;

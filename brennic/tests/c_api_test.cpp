@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
-
 #include "c_api.h"
+
+#include <gtest/gtest.h>
 
 TEST(CApi, ContextBufferListAndStatusFromC) { EXPECT_EQ(CApiContextRoundTrip(), 0); }

@@ -162,7 +162,8 @@ TEST(Context, CopyContextCopiesTheBufferUnitAndFlags) {
   EXPECT_EQ(dst.bufSize, 256u);
   EXPECT_EQ(dst.bitOffset, 3);
   EXPECT_EQ(dst.bufDynamic, 1);
-  EXPECT_EQ(dst.flags, 0x0004);
+  EXPECT_EQ(dst.flags, 0x0004 | ASN1FLAG_SHAREDBUF) << "both now share a dynamic buffer";
+  EXPECT_EQ(src.flags, 0x0004 | ASN1FLAG_SHAREDBUF);
   EXPECT_EQ(dst.errInfo.status, 0);
   EXPECT_EQ(dst.valueHeap, dstHeap);
   rtFreeContext(&dst);
@@ -176,7 +177,8 @@ TEST(Context, CopyContextCopiesTheBufferUnitAndFlags) {
 TEST(Context, SharedDynamicBufferIsFreedOnceAndOutlivesTheFirstContext) {
   for (bool shareMsgHeap : {false, true}) {
     for (bool destFirst : {false, true}) {
-      SCOPED_TRACE(testing::Message() << "shared heap " << shareMsgHeap << ", dest first " << destFirst);
+      SCOPED_TRACE(testing::Message()
+                   << "shared heap " << shareMsgHeap << ", dest first " << destFirst);
       ASN1CTXT src, dst;
       ASSERT_EQ(rtInitContext(&src, nullptr), 0);
       ASSERT_EQ(rtInitContext(&dst, nullptr), 0);
@@ -213,6 +215,8 @@ TEST(Context, GrowingASharedBufferLeavesTheOtherContextsBuffer) {
   EXPECT_EQ(std::memcmp(dst.bufData, "abcde", 5), 0);
   EXPECT_TRUE(HeapHolds(src.msgHeap, src.bufData));
   EXPECT_EQ(std::memcmp(src.bufData, "abcd", 4), 0);
+  EXPECT_FALSE(dst.flags & ASN1FLAG_SHAREDBUF) << "the copy is dst's own";
+  EXPECT_TRUE(src.flags & ASN1FLAG_SHAREDBUF);
   rtFreeContext(&dst);
   rtFreeContext(&src);
 }

@@ -46,7 +46,8 @@ TEST_F(CopyTest, DynamicValuesGetTheirOwnBytes) {
   ASN1DynBitStr bs = {12, bytes}, bsCopy = {};
   ASSERT_EQ(rtCopyDynBitStr(&ctxt, &bs, &bsCopy), 1);
   EXPECT_EQ(bsCopy.bitLength, 12u);
-  EXPECT_EQ(reinterpret_cast<const Asn1HeapBlock*>(bsCopy.data)[-1].size, 2u);
+  EXPECT_TRUE(HeapHolds(ctxt.valueHeap, bsCopy.data));
+  EXPECT_EQ(std::memcmp(bsCopy.data, bytes, 2), 0);
 
   ASN1OpenType ot = {3, bytes}, otCopy = {};
   ASSERT_EQ(rtCopyOpenType(&ctxt, &ot, &otCopy), 1);
@@ -66,7 +67,7 @@ TEST_F(CopyTest, DynamicValuesGetTheirOwnBytes) {
 TEST_F(CopyTest, CharacterStrings) {
   char* text = nullptr;
   ASSERT_EQ(rtCopyCharStr(&ctxt, "", &text), 1);
-  EXPECT_EQ(reinterpret_cast<const Asn1HeapBlock*>(text)[-1].size, 1u);
+  EXPECT_TRUE(HeapHolds(ctxt.valueHeap, text));
   EXPECT_STREQ(text, "");
   ASSERT_EQ(rtCopyCharStr(&ctxt, "hello", &text), 1);
   EXPECT_STREQ(text, "hello");

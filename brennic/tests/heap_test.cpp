@@ -23,7 +23,9 @@ TEST(Heap, AllocOnEmptySlotCreatesTheHeap) {
   EXPECT_EQ(heap, nullptr);
 }
 
-TEST(Heap, CreateRejectsNullSlot) { EXPECT_EQ(rtMemHeapCreate(nullptr, nullptr), ASN1STAT_BAD_PARAM); }
+TEST(Heap, CreateRejectsNullSlot) {
+  EXPECT_EQ(rtMemHeapCreate(nullptr, nullptr), ASN1STAT_BAD_PARAM);
+}
 
 TEST(Heap, FreePtrUnlinksThroughTheBlocksOwnLinks) {
   Asn1HeapRecord* heap = nullptr;
@@ -32,6 +34,7 @@ TEST(Heap, FreePtrUnlinksThroughTheBlocksOwnLinks) {
   void* third = rtMemHeapAlloc(&heap, 8);
   auto block = [](void* p) { return static_cast<Asn1HeapBlock*>(p) - 1; };
 
+  EXPECT_EQ(heap->tail, block(first));
   rtMemHeapFreePtr(&heap, second);
   EXPECT_EQ(heap->head, block(third));
   EXPECT_EQ(block(third)->next, block(first));
@@ -44,19 +47,18 @@ TEST(Heap, FreePtrUnlinksThroughTheBlocksOwnLinks) {
 
   rtMemHeapFreePtr(&heap, nullptr);  // no effect
   EXPECT_EQ(HeapBlocks(heap), 1u);
-  rtMemHeapRelease(&heap);
-}
 
-TEST(Heap, FreePtrLeavesABlockOfAnotherHeapInPlace) {
-  Asn1HeapRecord* a = nullptr;
-  Asn1HeapRecord* b = nullptr;
-  void* inA = rtMemHeapAlloc(&a, 8);
-  ASSERT_NE(rtMemHeapAlloc(&b, 8), nullptr);
-  rtMemHeapFreePtr(&b, inA);
-  EXPECT_TRUE(HeapHolds(a, inA));
-  EXPECT_EQ(HeapBlocks(b), 1u);
-  rtMemHeapRelease(&a);
-  rtMemHeapRelease(&b);
+  // Freeing the oldest block moves the tail to the next newer one.
+  void* fourth = rtMemHeapAlloc(&heap, 8);
+  rtMemHeapFreePtr(&heap, first);
+  EXPECT_EQ(heap->tail, block(fourth));
+  EXPECT_EQ(heap->head, block(fourth));
+  rtMemHeapFreePtr(&heap, fourth);
+  EXPECT_EQ(heap->head, nullptr);
+  EXPECT_EQ(heap->tail, nullptr);
+  ASSERT_NE(rtMemHeapAlloc(&heap, 8), nullptr);
+  EXPECT_EQ(heap->head, heap->tail);
+  rtMemHeapRelease(&heap);
 }
 
 TEST(Heap, ReallocKeepsTheOldContents) {
@@ -73,9 +75,22 @@ TEST(Heap, ReallocKeepsTheOldContents) {
     for (int32_t i = 0; i < c.from && i < c.to; i++) {
       EXPECT_EQ(grown[i], 0xA0 + i) << c.from << "->" << c.to << " byte " << i;
     }
-    EXPECT_EQ(HeapBlocks(heap), before) << "the old block is given back";
-    EXPECT_FALSE(HeapHolds(heap, old));
+    EXPECT_EQ(HeapBlocks(heap), before) << "resized, not added";
+    EXPECT_TRUE(HeapHolds(heap, grown));
+    EXPECT_TRUE(HeapLinksConsistent(heap));
   }
+  // A block in the middle, at either end, moved by a large growth: the list follows it.
+  void* oldest = rtMemHeapAlloc(&heap, 8);
+  void* middle = rtMemHeapAlloc(&heap, 8);
+  void* newest = rtMemHeapAlloc(&heap, 8);
+  for (void** p : {&middle, &oldest, &newest}) {
+    std::memcpy(*p, "12345678", 8);
+    *p = rtMemHeapRealloc(&heap, *p, 1 << 20);
+    ASSERT_NE(*p, nullptr);
+    EXPECT_EQ(std::memcmp(*p, "12345678", 8), 0);
+    EXPECT_TRUE(HeapLinksConsistent(heap));
+  }
+  EXPECT_TRUE(HeapHolds(heap, middle) && HeapHolds(heap, oldest) && HeapHolds(heap, newest));
   void* fresh = rtMemHeapRealloc(&heap, nullptr, 12);
   EXPECT_TRUE(HeapHolds(heap, fresh));
   EXPECT_EQ(rtMemHeapRealloc(&heap, fresh, -1), nullptr);

@@ -51,7 +51,7 @@ TEST_F(ListTest, InsertPositions) {
     int32_t index;
     const char* expected;  // nullptr: refused
   } cases[] = {
-      {"", 0, "x"},     {"ac", 1, "axc"},  {"ac", 2, "acx"}, {"ac", 0, "xac"},
+      {"", 0, "x"},       {"ac", 1, "axc"},   {"ac", 2, "acx"},    {"ac", 0, "xac"},
       {"abc", 2, "abxc"}, {"ac", 3, nullptr}, {"ac", -1, nullptr},
   };
   char letters[3][2] = {"a", "b", "c"};

@@ -63,7 +63,9 @@ std::string Dump(const std::vector<uint8_t>& bytes, int elemSize, int* result = 
   return out;
 }
 
-std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+std::vector<uint8_t> Bytes(const std::string& s) {
+  return std::vector<uint8_t>(s.begin(), s.end());
+}
 
 std::string Pad48(const std::string& hex) { return hex + std::string(48 - hex.size(), ' '); }
 
@@ -77,16 +79,22 @@ TEST(HexDump, Layouts) {
       {"two lines, the second partial", Bytes("0123456789ABCDEFGHIJ"), 1,
        "30 31 32 33 34 35 36 37 38 39 41 42 43 44 45 46  0123456789ABCDEF\n" +
            Pad48("47 48 49 4a") + " GHIJ\n"},
-      {"16-bit elements read little-endian", {0x41, 0x42, 0x43, 0x44}, 2,
+      {"16-bit elements read little-endian",
+       {0x41, 0x42, 0x43, 0x44},
+       2,
        Pad48("4241 4443") + " BADC\n"},
-      {"32-bit elements, a short tail not shown", {1, 2, 3, 4, 5, 6, 7, 8, 9}, 4,
+      {"32-bit elements, a short tail not shown",
+       {1, 2, 3, 4, 5, 6, 7, 8, 9},
+       4,
        Pad48("04030201 08070605") + " ........\n"},
       {"exactly one full line", Bytes("abcdefghijklmnop"), 1,
        "61 62 63 64 65 66 67 68 69 6a 6b 6c 6d 6e 6f 70  abcdefghijklmnop\n"},
       {"nothing for no bytes", {}, 1, ""},
       {"nothing for less than one element", {1, 2, 3}, 4, ""},
       {"control, DEL and high bytes as dots; a trailing space is trimmed",
-       {0x09, 0x0d, 0x7f, 0x80, 0xff, 'a', ' '}, 1, Pad48("09 0d 7f 80 ff 61 20") + " .....a\n"},
+       {0x09, 0x0d, 0x7f, 0x80, 0xff, 'a', ' '},
+       1,
+       Pad48("09 0d 7f 80 ff 61 20") + " .....a\n"},
       {"spaces only leave an empty character column", {' ', ' '}, 1, Pad48("20 20") + " \n"},
       {"a full line keeps trailing spaces", Bytes("               x"), 2,
        Pad48("2020 2020 2020 2020 2020 2020 2020 7820") + " " + std::string(14, ' ') + "x \n"},
@@ -111,7 +119,8 @@ TEST(HexDump, RejectsBadArgumentsWithoutWriting) {
   EXPECT_EQ(result, ASN1STAT_BAD_PARAM);
   EXPECT_EQ(Dump(Bytes("abcd"), 0, &result), "");
   EXPECT_EQ(result, ASN1STAT_BAD_PARAM);
-  EXPECT_EQ(rtHexDumpToFile(nullptr, reinterpret_cast<const uint8_t*>("ab"), 2), ASN1STAT_BAD_PARAM);
+  EXPECT_EQ(rtHexDumpToFile(nullptr, reinterpret_cast<const uint8_t*>("ab"), 2),
+            ASN1STAT_BAD_PARAM);
   FILE* f = std::tmpfile();
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(rtHexDumpToFile(f, nullptr, 4), ASN1STAT_BAD_PARAM);

@@ -90,7 +90,11 @@ TEST_F(StreamTest, DirectionAndFunctionChecksReportAndRecord) {
     int expected;
   } cases[] = {
       {"read without the read flag", ASN1STREAM_WRITE,
-       [](ASN1CTXT* c) { uint8_t b[4]; return rtStreamRead(c, b, 4); }, ASN1STAT_NOT_INIT},
+       [](ASN1CTXT* c) {
+         uint8_t b[4];
+         return rtStreamRead(c, b, 4);
+       },
+       ASN1STAT_NOT_INIT},
       {"write without the write flag", ASN1STREAM_READ,
        [](ASN1CTXT* c) { return rtStreamWrite(c, reinterpret_cast<const uint8_t*>("x"), 1); },
        ASN1STAT_NOT_INIT},

@@ -18,9 +18,9 @@
 #ifndef BRENNIC_ASN1CONTEXT_H
 #define BRENNIC_ASN1CONTEXT_H
 
-#include <brennic/rtconfig.h>
-#include <brennic/asn1status.h>
 #include <brennic/asn1list.h>
+#include <brennic/asn1status.h>
+#include <brennic/rtconfig.h>
 
 #ifdef __cplusplus
 extern "C" {
@@ -37,38 +37,33 @@ struct ASN1Stream; /* <brennic/asn1stream.h> */
 #define ASN1CTXT_MARKER 0x1aa2a34aU
 /* Context flag: rtFreeContext leaves a dynamic message buffer to the heap instead of freeing it. */
 #define ASN1FLAG_KEEPBUF 0x100
+/* Context flag set by rtCopyContext on both contexts when they come to share a dynamic message
+ * buffer: neither frees it nor moves it in place; it goes with its heap. The library clears it
+ * when the context gets a buffer of its own (rtInitContextBuffer, growth in rtCheckBuffer). */
+#define ASN1FLAG_SHAREDBUF 0x8000
 /* Heap flag: the heap record was allocated by rtMemHeapCreate and goes with the heap. */
 #define ASN1HEAP_OWNREC 0x10000000U
 
 /* The allocator table: every heap record and every block is obtained and given back through it.
- * The library's table maps the two functions to malloc and free and ignores userPtr. */
+ * The library's table maps the two functions to malloc and free and ignores userPtr; a block is
+ * resized (rtMemHeapRealloc) with realloc, the same allocator's. */
 typedef struct Asn1AllocFuncs {
   void* (*alloc)(void* userPtr, size_t nbytes);
   void (*free)(void* userPtr, void* mem);
 } Asn1AllocFuncs;
 
-/* Block flag: the block is a message buffer that several contexts share (rtCopyContext); it is
- * never given back early and goes with its heap. */
-#define ASN1HEAPBLK_SHARED 0x0001U
-
-/* Header in front of the memory of every allocation. The pointer handed out is the address just
- * past it. Besides the two links it records the owning heap (so that a block is never unlinked
- * from a heap it is not in), the requested size (so that rtMemHeapRealloc knows how much to copy)
- * and block flags; its size, 32 bytes, keeps the memory after it aligned as malloc's. */
+/* Header in front of the memory of every allocation: the block's two links and nothing else, so
+ * that each allocation costs malloc only 16 bytes more (on 64-bit targets). The pointer handed out
+ * is the address just past it. */
 typedef struct Asn1HeapBlock {
-  struct Asn1HeapBlock* next;  /* next older block, null for the oldest */
-  struct Asn1HeapBlock* prev;  /* next newer block, null for the newest (the head) */
-  struct Asn1HeapRecord* heap; /* the heap whose list holds the block */
-  uint32_t size;               /* bytes requested for this block */
-  uint32_t flags;              /* ASN1HEAPBLK_SHARED */
-#if UINTPTR_MAX == 0xffffffffU
-  uint32_t padding[3];
-#endif
+  struct Asn1HeapBlock* next; /* next older block, null for the oldest */
+  struct Asn1HeapBlock* prev; /* next newer block, null for the newest (the head) */
 } Asn1HeapBlock;
 
 typedef struct Asn1HeapRecord {
   Asn1HeapBlock* head; /* the newest block; null for an empty heap */
-  void* reserved;      /* cleared at creation, not used */
+  Asn1HeapBlock* tail; /* the oldest block, null for an empty heap (the heap's own bookkeeping:
+                          release frees the blocks oldest first, as they were allocated) */
   uint32_t blockSize;  /* 4096 at creation; recorded, not consulted */
   int32_t refCount;    /* number of slots referring to the heap; 1 at creation */
   uint32_t flags;      /* ASN1HEAP_OWNREC */
@@ -80,10 +75,10 @@ struct ASN1CTXT {
   Asn1HeapRecord* valueHeap; /* heap of values, list nodes, copies, stream records */
   /* The message buffer: these five fields form one unit (rtCopyContext copies them together). */
   uint8_t* bufData;
-  uint32_t byteIndex;  /* next byte to read or write */
-  uint32_t bufSize;    /* size of the buffer in bytes */
-  int16_t bitOffset;   /* bit position in the current byte; 8 is a byte boundary */
-  uint8_t bufDynamic;  /* 1: allocated by the runtime from msgHeap; 0: the caller's */
+  uint32_t byteIndex;        /* next byte to read or write */
+  uint32_t bufSize;          /* size of the buffer in bytes */
+  int16_t bitOffset;         /* bit position in the current byte; 8 is a byte boundary */
+  uint8_t bufDynamic;        /* 1: allocated by the runtime from msgHeap; 0: the caller's */
   struct ASN1Stream* stream; /* attached stream record or null */
   Asn1ErrorInfo errInfo;     /* errInfo.status: the first failure since the last reset */
   Asn1SingleList userList1;  /* owned by the context, emptied by rtFreeContext */
@@ -108,21 +103,22 @@ BRENNIC_API int rtInitContext(ASN1CTXT* pctxt, void* userPtr);
  * Neither failure is recorded in errInfo. */
 BRENNIC_API int rtInitContextBuffer(ASN1CTXT* pctxt, uint8_t* bufaddr, uint32_t bufsiz);
 
-/* Frees a dynamic message buffer (unless ASN1FLAG_KEEPBUF is set), releases the stream record,
- * empties both user lists, releases valueHeap then msgHeap, sets both heap slots to null and clears
- * the marker. Does nothing for a context that is not initialised, so a second call is harmless.
+/* Frees a dynamic message buffer (unless ASN1FLAG_KEEPBUF or ASN1FLAG_SHAREDBUF is set),
+ * releases the stream record, empties both user lists, releases valueHeap then msgHeap, sets both
+ * heap slots to null and clears the marker. Does nothing for a context that is not initialised,
+ * so a second call is harmless.
  *
- * The buffer is given back only when it is a block of this context's message heap and was never
- * shared through rtCopyContext. A shared buffer, or one from another context's heap, stays in its
- * heap and goes with it; so whichever of the sharing contexts is freed first, the buffer is freed
- * exactly once and the others do not lose it while its heap lives. */
+ * A buffer shared through rtCopyContext stays in its heap and goes with it, so whichever of the
+ * sharing contexts is freed first, the buffer is freed exactly once and the other context does
+ * not lose it while that heap lives. A buffer that is not a block of this context's message heap
+ * (after rtCtxtSetMsgMemHeap, say) is left alone as well. */
 BRENNIC_API void rtFreeContext(ASN1CTXT* pctxt);
 
 /* Copies the five buffer fields and flags from pSrc into pDest; both then describe one message
  * buffer. Heaps, stream, error information, lists and marker of pDest are not touched. Null
- * arguments are ignored. A dynamic buffer is marked ASN1HEAPBLK_SHARED in its block: from then on
- * neither context frees or reallocates it in place (see rtFreeContext and rtCheckBuffer). */
-BRENNIC_API void rtCopyContext(ASN1CTXT* pDest, const ASN1CTXT* pSrc);
+ * arguments are ignored. When the buffer is dynamic, ASN1FLAG_SHAREDBUF is set in both contexts
+ * (see rtFreeContext); that flag is the one change made to pSrc. */
+BRENNIC_API void rtCopyContext(ASN1CTXT* pDest, ASN1CTXT* pSrc);
 
 /* flags |= mask. No operation clears a flag. */
 BRENNIC_API void rtCtxtSetFlag(ASN1CTXT* pctxt, uint16_t mask);
@@ -150,22 +146,24 @@ BRENNIC_API void* rtMemHeapAllocZ(Asn1HeapRecord** ppHeap, int32_t nbytes);
  * rtDListFreeAll gives the pair back as one block. */
 BRENNIC_API void* rtMemHeapAllocZ_ELEMDNODE(Asn1HeapRecord** ppHeap, int32_t nbytes);
 
-/* A new block of nbytes that begins with the old block's contents (as many bytes as the smaller
- * of the two sizes); the old block is given back. A null old pointer is a plain allocation.
- * Returns null for a null slot, a slot without a heap, a negative size or an allocation failure;
- * the old block is then left as it is. */
+/* Resizes a block to nbytes, keeping its contents up to the smaller of the two sizes; the result
+ * may be the old pointer (grown or shrunk in place) or a new one, in which case the old pointer is
+ * no longer valid. A null old pointer is a plain allocation. The old block must belong to this
+ * heap. Returns null for a null slot, a slot without a heap, a negative size or an allocation
+ * failure; the old block is then left as it is. */
 BRENNIC_API void* rtMemHeapRealloc(Asn1HeapRecord** ppHeap, void* pOld, int32_t nbytes);
 
-/* Gives one block back early. Null pointer, null slot or empty slot: nothing happens. A block of
- * another heap is left alone (it stays in its own heap). The pointer must have come from a heap
- * and must not have been given back before; anything else is undefined, as with free. */
+/* Gives one block back early. Null pointer, null slot or empty slot: nothing happens. The pointer
+ * must be a block of this heap that was not given back before: it is not checked, and anything
+ * else is undefined, as with free. */
 BRENNIC_API void rtMemHeapFreePtr(Asn1HeapRecord** ppHeap, void* pMem);
 
 /* Always 1: the heap cannot tell its own pointers from others. */
 BRENNIC_API int rtMemHeapCheckPtr(Asn1HeapRecord** ppHeap, const void* pMem);
 
 /* Drops one reference. The last one frees every block and the record (when ASN1HEAP_OWNREC) and
- * sets the slot to null; before that the slot keeps referring to the heap. Null/empty slot: no-op. */
+ * sets the slot to null; before that the slot keeps referring to the heap. A null or empty slot
+ * is ignored. */
 BRENNIC_API void rtMemHeapRelease(Asn1HeapRecord** ppHeap);
 
 /* Adds one reference to the slot's heap, if any. */

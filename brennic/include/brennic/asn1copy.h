@@ -11,12 +11,12 @@
 #ifndef BRENNIC_ASN1COPY_H
 #define BRENNIC_ASN1COPY_H
 
-#include <brennic/rtconfig.h>
+#include <brennic/asn1charstr.h>
 #include <brennic/asn1context.h>
 #include <brennic/asn1list.h>
-#include <brennic/asn1values.h>
-#include <brennic/asn1charstr.h>
 #include <brennic/asn1oid.h>
+#include <brennic/asn1values.h>
+#include <brennic/rtconfig.h>
 
 #ifdef __cplusplus
 extern "C" {

@@ -79,6 +79,12 @@ class BRENNIC_API ASN1CtxtPtr {
 
   /* 1 when it holds exactly p, else 0. */
   int operator==(const ASN1Context* p) const { return mPointer == p; }
+  /* The same for a non-constant pointer, which would otherwise compete with the conversion
+   * operators below. */
+  template <class T>
+  int operator==(T* p) const {
+    return mPointer == p;
+  }
   /* 1 when it holds null. */
   int isNull() const { return mPointer == 0; }
 

@@ -12,8 +12,8 @@
 #ifndef BRENNIC_ASN1MEMBUF_H
 #define BRENNIC_ASN1MEMBUF_H
 
-#include <brennic/rtconfig.h>
 #include <brennic/asn1context.h>
+#include <brennic/rtconfig.h>
 
 #ifdef __cplusplus
 extern "C" {

@@ -28,11 +28,10 @@
 
 #ifdef __cplusplus
 
-#include <stddef.h>
-
 #include <brennic/asn1ctype.h>
 #include <brennic/asn1list.h>
 #include <brennic/asn1values.h>
+#include <stddef.h>
 
 class ASN1CSeqOfList;
 
@@ -55,7 +54,8 @@ class BRENNIC_API ASN1CSeqOfListIterator {
   ASN1CSeqOfListIterator(ASN1CSeqOfList* owner, _Asn1RTDListNode* cursor);
 
  public:
-  /* Copies all five fields. */
+  /* Both copy all five fields: the copy is a second cursor on the same list. */
+  ASN1CSeqOfListIterator(const ASN1CSeqOfListIterator& other);
   ASN1CSeqOfListIterator& operator=(const ASN1CSeqOfListIterator& other);
 
   /* The element after the cursor; the cursor moves past it. */

@@ -7,9 +7,8 @@
 #ifndef BRENNIC_ASN1STATUS_H
 #define BRENNIC_ASN1STATUS_H
 
-#include <stdio.h>
-
 #include <brennic/rtconfig.h>
+#include <stdio.h>
 
 #ifdef __cplusplus
 extern "C" {

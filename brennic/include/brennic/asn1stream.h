@@ -14,8 +14,8 @@
 #ifndef BRENNIC_ASN1STREAM_H
 #define BRENNIC_ASN1STREAM_H
 
-#include <brennic/rtconfig.h>
 #include <brennic/asn1context.h>
+#include <brennic/rtconfig.h>
 
 #ifdef __cplusplus
 extern "C" {

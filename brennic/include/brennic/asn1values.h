@@ -37,12 +37,11 @@ typedef struct ASN1OpenType {
  * structs has virtual operations or allocates memory, and every copy is shallow: a copy refers
  * to the same bytes, nodes or variables as the original. */
 
-#include <string.h>
-
 #include <brennic/asn1charstr.h>
 #include <brennic/asn1ctype.h>
 #include <brennic/asn1list.h>
 #include <brennic/asn1oid.h>
+#include <string.h>
 
 /* Byte string. The constructors that set no bytes leave data null. */
 struct ASN1TDynOctStr : public ASN1DynOctStr {
@@ -153,26 +152,7 @@ struct ASN1TSeqExt : public _Asn1RTDList {
   }
 };
 
-/* Object identifier value. The record holds at most ASN1OBJID_MAXARCS arcs: a larger count,
- * given to the constructor or found in a source record, is cut to ASN1OBJID_MAXARCS, and no arc
- * beyond that is read or written. A null arcs array gives an empty value. */
-struct ASN1TObjId : public ASN1OBJID {
-  /* count 0; the arcs are left as they are. */
-  ASN1TObjId() { count = 0; }
-  ASN1TObjId(unsigned char numids, const unsigned int* subids) { assign(numids, subids); }
-  ASN1TObjId(const ASN1OBJID& oid) { assign(oid.count, oid.arcs); }
-  ASN1TObjId(const ASN1TObjId& oid) : ASN1OBJID() { assign(oid.count, oid.arcs); }
-  void operator=(const ASN1OBJID& rhs) { assign(rhs.count, rhs.arcs); }
-  void operator=(const ASN1TObjId& rhs) { assign(rhs.count, rhs.arcs); }
-
- private:
-  void assign(uint32_t numids, const uint32_t* subids) {
-    if (!subids) numids = 0;
-    if (numids > ASN1OBJID_MAXARCS) numids = ASN1OBJID_MAXARCS;
-    if (numids > 0 && subids != arcs) memcpy(arcs, subids, numids * sizeof(arcs[0]));
-    count = numids;
-  }
-};
+/* ASN1TObjId, the object identifier value, is declared with the identifier functions. */
 
 /* Base of the values of a protocol data unit: one counted reference to the context whose heap
  * holds the value's memory, so that the memory lives as long as the value. */
@@ -357,16 +337,16 @@ struct OSEncStrmNull {};
 
 /* Decoding wrappers over one variable. The copy constructor takes a non-constant wrapper: a copy
  * can write to the same variable. */
-#define BRENNIC_DECSTRM_(Name, T)                     \
-  struct Name {                                       \
-    Name(T& v) : pValue(&v) {}                        \
-    Name(Name& other) : pValue(other.pValue) {}       \
-    Name& operator=(const Name& other) {              \
-      pValue = other.pValue;                          \
-      return *this;                                   \
-    }                                                 \
-    T& value() const { return *pValue; }              \
-    T* pValue;                                        \
+#define BRENNIC_DECSTRM_(Name, T)               \
+  struct Name {                                 \
+    Name(T& v) : pValue(&v) {}                  \
+    Name(Name& other) : pValue(other.pValue) {} \
+    Name& operator=(const Name& other) {        \
+      pValue = other.pValue;                    \
+      return *this;                             \
+    }                                           \
+    T& value() const { return *pValue; }        \
+    T* pValue;                                  \
   }
 
 BRENNIC_DECSTRM_(OSDecStrmBool, unsigned char);

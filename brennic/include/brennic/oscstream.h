@@ -31,7 +31,9 @@ class BRENNIC_API OSCStream {
   explicit OSCStream(unsigned char buffered);
   /* Shares the other stream's context (one more reference) and its flag. */
   OSCStream(const OSCStream& other);
-  /* Takes the other's context and flag, then releases its own context reference. */
+  /* Takes the other's context and flag, then releases its own context reference. When that was
+   * the last reference to its old stream, the old stream is closed first (status ignored, as in
+   * the destructor), so that buffered bytes reach the device and the device is not left open. */
   OSCStream& operator=(const OSCStream& other);
 
   /* slot 0: closes the stream, ignoring the status (a stream closed before reports
@@ -52,6 +54,9 @@ class BRENNIC_API OSCStream {
   unsigned char isBuffered() const { return mbBuffered; }
 
  protected:
+  /* The close of the destructor: the status is ignored. */
+  void closeQuietly();
+
   ASN1CtxtPtr mpContext;
   uint8_t mbBuffered;
 };

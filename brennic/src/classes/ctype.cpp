@@ -3,9 +3,7 @@
 
 #include <new>
 
-ASN1CType::ASN1CType() : mpContext(), mpMsgBuf(0) {
-  mpContext = new (std::nothrow) ASN1Context();
-}
+ASN1CType::ASN1CType() : mpContext(), mpMsgBuf(0) { mpContext = new (std::nothrow) ASN1Context(); }
 
 ASN1CType::ASN1CType(ASN1Context& ctxt) : mpContext(&ctxt), mpMsgBuf(0) {}
 

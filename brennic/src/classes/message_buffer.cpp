@@ -46,9 +46,7 @@ ASN1MessageBuffer::~ASN1MessageBuffer() {}
 
 ASN1CtxtPtr ASN1MessageBuffer::getContext() { return mpContext; }
 
-ASN1CTXT* ASN1MessageBuffer::getCtxtPtr() {
-  return mpContext.isNull() ? 0 : mpContext->GetPtr();
-}
+ASN1CTXT* ASN1MessageBuffer::getCtxtPtr() { return mpContext.isNull() ? 0 : mpContext->GetPtr(); }
 
 const unsigned char* ASN1MessageBuffer::getMsgPtr() {
   ASN1CTXT* pctxt = getCtxtPtr();
@@ -59,7 +57,8 @@ int ASN1MessageBuffer::initBuffer(ASN1MemBuf& memBuf) {
   ASN1CTXT* pctxt = getCtxtPtr();
   if (!pctxt) return ASN1STAT_NOT_INIT;
   // Unordered indexes would make the length wrap around to a huge value.
-  if (memBuf.startIndex > memBuf.usedLength) return rtErrSetData(&pctxt->errInfo, ASN1STAT_BAD_PARAM);
+  if (memBuf.startIndex > memBuf.usedLength)
+    return rtErrSetData(&pctxt->errInfo, ASN1STAT_BAD_PARAM);
   if (!memBuf.data) {
     // A memory buffer without memory holds an empty message. rtInitContextBuffer would take a null
     // address as a request for a fresh 16 KiB buffer of undefined bytes, so hand it a stand-in and

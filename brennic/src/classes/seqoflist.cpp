@@ -228,6 +228,13 @@ ASN1CSeqOfListIterator::ASN1CSeqOfListIterator(ASN1CSeqOfList* owner, _Asn1RTDLi
       mExpectedModCount(owner->mModCount),
       mState(0) {}
 
+ASN1CSeqOfListIterator::ASN1CSeqOfListIterator(const ASN1CSeqOfListIterator& other)
+    : mpOwner(other.mpOwner),
+      mpCursor(other.mpCursor),
+      mpCurrent(other.mpCurrent),
+      mExpectedModCount(other.mExpectedModCount),
+      mState(other.mState) {}
+
 ASN1CSeqOfListIterator& ASN1CSeqOfListIterator::operator=(const ASN1CSeqOfListIterator& other) {
   mpOwner = other.mpOwner;
   mpCursor = other.mpCursor;

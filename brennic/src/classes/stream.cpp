@@ -28,12 +28,17 @@ OSCStream::OSCStream(const OSCStream& other)
     : mpContext(other.mpContext), mbBuffered(other.mbBuffered) {}
 
 OSCStream& OSCStream::operator=(const OSCStream& other) {
+  // Letting go of the last reference would free the stream record without closing it: buffered
+  // bytes would be lost and the device left open. Close it first, as the destructor does.
+  if (mpContext.data() != other.mpContext.data() && !mpContext.isNull() &&
+      mpContext->getRefCount() == 1)
+    closeQuietly();
   mpContext = other.mpContext;
   mbBuffered = other.mbBuffered;
   return *this;
 }
 
-OSCStream::~OSCStream() {
+void OSCStream::closeQuietly() {
   ASN1CTXT* pctxt = getCtxtPtr();
   if (!pctxt) return;
   if (mbBuffered)
@@ -41,6 +46,8 @@ OSCStream::~OSCStream() {
   else
     rtStreamClose(pctxt);
 }
+
+OSCStream::~OSCStream() { closeQuietly(); }
 
 int OSCStream::close() {
   ASN1CTXT* pctxt = getCtxtPtr();
@@ -78,7 +85,8 @@ unsigned int OSCInputStream::read(unsigned char* buffer, unsigned int size) {
   ASN1CTXT* pctxt = getCtxtPtr();
   if (!pctxt) throw OSCStreamException(ASN1STAT_NOT_INIT);
   // The read function would write through a null buffer.
-  if (!buffer && size > 0) throw OSCStreamException(rtErrSetData(&pctxt->errInfo, ASN1STAT_BAD_PARAM));
+  if (!buffer && size > 0)
+    throw OSCStreamException(rtErrSetData(&pctxt->errInfo, ASN1STAT_BAD_PARAM));
   int n = rtStreamRead(pctxt, buffer, size);
   if (n < 0) throw OSCStreamException(n);
   return static_cast<unsigned int>(n);

@@ -1,8 +1,7 @@
 /* The context record: initialisation, message buffer, release, copies and heap sharing. */
-#include <string.h>
-
 #include <brennic/asn1stream.h>
 #include <brennic/asn1values.h>
+#include <string.h>
 
 #include "core/core_internal.h"
 
@@ -29,6 +28,7 @@ int rtInitContextBuffer(ASN1CTXT* pctxt, uint8_t* bufaddr, uint32_t bufsiz) {
     pctxt->bufData = bufaddr;
     pctxt->bufSize = bufsiz;
     pctxt->bufDynamic = 0;
+    pctxt->flags &= (uint16_t)~ASN1FLAG_SHAREDBUF;
   } else {
     uint32_t size = bufsiz != 0 ? bufsiz : DEFAULT_BUFFER_SIZE;
     uint8_t* mem = size <= BRN_HEAP_MAX_SIZE ? (uint8_t*)brnHeapAlloc(&pctxt->msgHeap, size) : NULL;
@@ -38,21 +38,28 @@ int rtInitContextBuffer(ASN1CTXT* pctxt, uint8_t* bufaddr, uint32_t bufsiz) {
     pctxt->bufData = mem;
     pctxt->bufSize = size;
     pctxt->bufDynamic = 1;
+    pctxt->flags &= (uint16_t)~ASN1FLAG_SHAREDBUF;
   }
   pctxt->byteIndex = 0;
   pctxt->bitOffset = 8;
   return 0;
 }
 
+/* 1 when releasing this context's two heap slots frees the message heap entirely, so that the
+ * buffer goes with it and needs no search. */
+static int msgHeapDiesWithContext(const ASN1CTXT* pctxt) {
+  int32_t slots = (pctxt->valueHeap == pctxt->msgHeap) ? 2 : 1;
+  return pctxt->msgHeap != NULL && pctxt->msgHeap->refCount == slots;
+}
+
 void rtFreeContext(ASN1CTXT* pctxt) {
   if (pctxt == NULL || pctxt->initMarker != ASN1CTXT_MARKER) return;
-  /* The buffer may be shared with other contexts (rtCopyContext) or lie in another context's
-   * heap: only an unshared block of this context's own message heap is given back here. */
-  if (pctxt->bufDynamic == 1 && pctxt->bufData != NULL && !(pctxt->flags & ASN1FLAG_KEEPBUF)) {
-    Asn1HeapBlock* block = brnHeapFindBlock(pctxt->msgHeap, pctxt->bufData);
-    if (block != NULL && !(block->flags & ASN1HEAPBLK_SHARED)) {
-      rtMemHeapFreePtr(&pctxt->msgHeap, pctxt->bufData);
-    }
+  /* Only an unshared buffer that is a block of this context's own message heap is given back
+   * early; any other goes with its heap. The search is skipped when the heap goes anyway. */
+  if (pctxt->bufDynamic == 1 && pctxt->bufData != NULL &&
+      !(pctxt->flags & (ASN1FLAG_KEEPBUF | ASN1FLAG_SHAREDBUF)) && !msgHeapDiesWithContext(pctxt) &&
+      brnHeapFindBlock(pctxt->msgHeap, pctxt->bufData) != NULL) {
+    rtMemHeapFreePtr(&pctxt->msgHeap, pctxt->bufData);
   }
   rtStreamRelease(pctxt);
   rtSListFree(&pctxt->userList1);
@@ -65,13 +72,10 @@ void rtFreeContext(ASN1CTXT* pctxt) {
   pctxt->initMarker = 0;
 }
 
-void rtCopyContext(ASN1CTXT* pDest, const ASN1CTXT* pSrc) {
+void rtCopyContext(ASN1CTXT* pDest, ASN1CTXT* pSrc) {
   if (pDest == NULL || pSrc == NULL || pDest == pSrc) return;
-  if (pSrc->bufDynamic == 1 && pSrc->bufData != NULL) {
-    /* From now on two contexts describe this buffer: neither may free or move it. */
-    Asn1HeapBlock* block = brnHeapFindBlock(pSrc->msgHeap, pSrc->bufData);
-    if (block != NULL) block->flags |= ASN1HEAPBLK_SHARED;
-  }
+  /* From now on two contexts describe this buffer: neither may free or move it. */
+  if (pSrc->bufDynamic == 1 && pSrc->bufData != NULL) pSrc->flags |= ASN1FLAG_SHAREDBUF;
   pDest->bufData = pSrc->bufData;
   pDest->byteIndex = pSrc->byteIndex;
   pDest->bufSize = pSrc->bufSize;

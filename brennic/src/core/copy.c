@@ -1,7 +1,6 @@
 /* Deep copies of decoded values into the context's value heap. */
-#include <string.h>
-
 #include <brennic/asn1copy.h>
+#include <string.h>
 
 #include "core/core_internal.h"
 

@@ -81,8 +81,8 @@ _Asn1RTDListNode* rtDListInsert(ASN1CTXT* pctxt, _Asn1RTDList* pList, int32_t id
   return node;
 }
 
-_Asn1RTDListNode* rtDListInsertBefore(ASN1CTXT* pctxt, _Asn1RTDList* pList,
-                                      _Asn1RTDListNode* node, void* pData) {
+_Asn1RTDListNode* rtDListInsertBefore(ASN1CTXT* pctxt, _Asn1RTDList* pList, _Asn1RTDListNode* node,
+                                      void* pData) {
   _Asn1RTDListNode* added;
   if (pList == NULL) return NULL;
   added = newNode(pctxt, pData);
@@ -97,8 +97,8 @@ _Asn1RTDListNode* rtDListInsertBefore(ASN1CTXT* pctxt, _Asn1RTDList* pList,
   return added;
 }
 
-_Asn1RTDListNode* rtDListInsertAfter(ASN1CTXT* pctxt, _Asn1RTDList* pList,
-                                     _Asn1RTDListNode* node, void* pData) {
+_Asn1RTDListNode* rtDListInsertAfter(ASN1CTXT* pctxt, _Asn1RTDList* pList, _Asn1RTDListNode* node,
+                                     void* pData) {
   _Asn1RTDListNode* added;
   if (pList == NULL) return NULL;
   added = newNode(pctxt, pData);

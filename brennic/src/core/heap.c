@@ -1,9 +1,9 @@
 /* The memory heap: a reference-counted list of blocks, one allocator call per block.
  *
  * Each block is [Asn1HeapBlock header][caller's memory]. The newest block is the heap's head; a
- * block is unlinked through its own links, so an early free costs no search. The header records
- * the requested size (for rtMemHeapRealloc's copy) and the owning heap (so that a block of
- * another heap is never unlinked from this one). */
+ * block is unlinked through its own links, so an early free costs no search. The header holds the
+ * two links only: every byte it adds moves small requests into larger malloc size classes, which
+ * shows in the cost of allocation. */
 #include <stdlib.h>
 #include <string.h>
 
@@ -22,8 +22,10 @@ static void brnStdFree(void* userPtr, void* mem) {
 /* The library's allocator table. Nothing replaces it. */
 static const Asn1AllocFuncs g_allocFuncs = {brnStdAlloc, brnStdFree};
 
-/* The memory after the header must be aligned as malloc's (16 bytes). */
-typedef char brn_heap_header_is_aligned[(sizeof(Asn1HeapBlock) % 16) == 0 ? 1 : -1];
+/* The memory after the header keeps malloc's alignment: two pointers are 16 bytes on 64-bit
+ * targets and 8 on 32-bit ones, where malloc aligns to 8. */
+typedef char
+    brn_heap_header_is_aligned[(sizeof(Asn1HeapBlock) % (2 * sizeof(void*))) == 0 ? 1 : -1];
 
 int rtMemHeapCreate(Asn1HeapRecord** ppHeap, void* userPtr) {
   Asn1HeapRecord* heap;
@@ -49,10 +51,11 @@ void* brnHeapAlloc(Asn1HeapRecord** ppHeap, size_t nbytes) {
   if (block == NULL) return NULL;
   block->prev = NULL;
   block->next = heap->head;
-  block->heap = heap;
-  block->size = (uint32_t)nbytes;
-  block->flags = 0;
-  if (heap->head != NULL) heap->head->prev = block;
+  if (heap->head != NULL) {
+    heap->head->prev = block;
+  } else {
+    heap->tail = block;
+  }
   heap->head = block;
   return block + 1;
 }
@@ -85,8 +88,11 @@ void rtMemHeapFreePtr(Asn1HeapRecord** ppHeap, void* pMem) {
   if (pMem == NULL || ppHeap == NULL || *ppHeap == NULL) return;
   heap = *ppHeap;
   block = (Asn1HeapBlock*)pMem - 1;
-  if (block->heap != heap) return;
-  if (block->next != NULL) block->next->prev = block->prev;
+  if (block->next != NULL) {
+    block->next->prev = block->prev;
+  } else {
+    heap->tail = block->prev;
+  }
   if (block->prev != NULL) {
     block->prev->next = block->next;
   } else {
@@ -95,17 +101,28 @@ void rtMemHeapFreePtr(Asn1HeapRecord** ppHeap, void* pMem) {
   g_allocFuncs.free(heap->userPtr, block);
 }
 
+/* The table's allocator is malloc, so a block is resized with realloc: it keeps the contents,
+ * often grows in place, and leaves the block untouched when it fails. The block keeps its place
+ * in the list; only its neighbours' links (or the heap's ends) follow it when it moves. */
 void* rtMemHeapRealloc(Asn1HeapRecord** ppHeap, void* pOld, int32_t nbytes) {
-  void* pNew;
+  Asn1HeapRecord* heap;
+  Asn1HeapBlock* block;
   if (ppHeap == NULL || *ppHeap == NULL || nbytes < 0) return NULL;
-  pNew = brnHeapAlloc(ppHeap, (size_t)nbytes);
-  if (pNew == NULL) return NULL;
-  if (pOld != NULL) {
-    size_t oldSize = ((const Asn1HeapBlock*)pOld - 1)->size;
-    memcpy(pNew, pOld, oldSize < (size_t)nbytes ? oldSize : (size_t)nbytes);
-    rtMemHeapFreePtr(ppHeap, pOld);
+  if (pOld == NULL) return brnHeapAlloc(ppHeap, (size_t)nbytes);
+  heap = *ppHeap;
+  block = (Asn1HeapBlock*)realloc((Asn1HeapBlock*)pOld - 1, sizeof(Asn1HeapBlock) + (size_t)nbytes);
+  if (block == NULL) return NULL;
+  if (block->next != NULL) {
+    block->next->prev = block;
+  } else {
+    heap->tail = block;
   }
-  return pNew;
+  if (block->prev != NULL) {
+    block->prev->next = block;
+  } else {
+    heap->head = block;
+  }
+  return block + 1;
 }
 
 int rtMemHeapCheckPtr(Asn1HeapRecord** ppHeap, const void* pMem) {
@@ -122,13 +139,15 @@ void rtMemHeapRelease(Asn1HeapRecord** ppHeap) {
   /* "!= 0" rather than "> 0": a count driven below zero by an extra release keeps the heap
    * (a leak) instead of freeing it a second time. */
   if (--heap->refCount != 0) return;
-  block = heap->head;
+  /* Oldest first: the allocator takes blocks back fastest in the order it gave them out. */
+  block = heap->tail;
   while (block != NULL) {
-    Asn1HeapBlock* next = block->next;
+    Asn1HeapBlock* newer = block->prev;
     g_allocFuncs.free(heap->userPtr, block);
-    block = next;
+    block = newer;
   }
   heap->head = NULL;
+  heap->tail = NULL;
   if (heap->flags & ASN1HEAP_OWNREC) g_allocFuncs.free(heap->userPtr, heap);
   *ppHeap = NULL;
 }

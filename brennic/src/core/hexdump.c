@@ -1,8 +1,7 @@
 /* Hex dump: 16 bytes a line, a 48-column hex column and a 16-column character column. */
+#include <brennic/asn1status.h>
 #include <stdio.h>
 #include <string.h>
-
-#include <brennic/asn1status.h>
 
 #define HEX_COLUMN 48
 #define BYTES_PER_LINE 16

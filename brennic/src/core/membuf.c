@@ -1,7 +1,6 @@
 /* Growable memory buffer over the context's value heap. */
-#include <string.h>
-
 #include <brennic/asn1membuf.h>
+#include <string.h>
 
 #include "core/core_internal.h"
 

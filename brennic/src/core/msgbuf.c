@@ -1,21 +1,21 @@
 /* Room in the context's message buffer, and appending to it. */
-#include <string.h>
-
 #include <brennic/asn1copy.h>
 #include <brennic/asn1stream.h>
+#include <string.h>
 
 #include "core/core_internal.h"
 
 /* A dynamic buffer grows by at least this much, so that many small writes cause few copies. */
 #define BUFFER_GROWTH 16384U
 
-/* Grows a dynamic buffer to newSize bytes, keeping its contents. A buffer that is shared with
- * another context, or is not a block of this context's message heap, is copied into a new block
- * and left where it is, so that the other holder's pointer stays valid. */
+/* Grows a dynamic buffer to newSize bytes, keeping its contents. A buffer shared with another
+ * context (ASN1FLAG_SHAREDBUF), or one that is not a block of this context's message heap, is
+ * copied into a new block and left where it is, so that its other holder's pointer stays valid;
+ * the new block is this context's own. */
 static int growDynamicBuffer(ASN1CTXT* pctxt, uint32_t newSize) {
-  Asn1HeapBlock* block = brnHeapFindBlock(pctxt->msgHeap, pctxt->bufData);
   uint8_t* mem;
-  if (block != NULL && !(block->flags & ASN1HEAPBLK_SHARED)) {
+  if (!(pctxt->flags & ASN1FLAG_SHAREDBUF) && pctxt->bufData != NULL &&
+      brnHeapFindBlock(pctxt->msgHeap, pctxt->bufData) != NULL) {
     mem = (uint8_t*)rtMemHeapRealloc(&pctxt->msgHeap, pctxt->bufData, (int32_t)newSize);
   } else {
     mem = (uint8_t*)brnHeapAlloc(&pctxt->msgHeap, newSize);
@@ -27,6 +27,7 @@ static int growDynamicBuffer(ASN1CTXT* pctxt, uint32_t newSize) {
   if (mem == NULL) return ASN1STAT_NO_MEMORY;
   pctxt->bufData = mem;
   pctxt->bufSize = newSize;
+  pctxt->flags &= (uint16_t)~ASN1FLAG_SHAREDBUF;
   return 0;
 }
 

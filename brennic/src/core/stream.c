@@ -1,8 +1,7 @@
 /* Byte streams: the stream record in a context, dispatch to its functions, and the buffered write
  * path over the context's message buffer. */
-#include <string.h>
-
 #include <brennic/asn1stream.h>
+#include <string.h>
 
 #include "core/core_internal.h"
 

@@ -1,5 +1,5 @@
-/* Platform differences, kept in one place: 64-bit calendar conversions and inline helpers that
- * differ between the GNU/Linux C library and the Windows runtime. Internal to the library. */
+/* Platform differences, kept in one place: the 64-bit calendar conversions, which differ between
+ * the GNU/Linux C library and the Windows runtime. Internal to the library. */
 #ifndef BRENNIC_INTERNAL_PORTABILITY_H
 #define BRENNIC_INTERNAL_PORTABILITY_H
 

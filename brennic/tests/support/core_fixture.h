@@ -15,6 +15,15 @@ inline std::size_t HeapBlocks(const Asn1HeapRecord* heap) {
   return n;
 }
 
+// True when the heap's list runs from head to tail with every back link matching.
+inline bool HeapLinksConsistent(const Asn1HeapRecord* heap) {
+  const Asn1HeapBlock* newer = nullptr;
+  for (const Asn1HeapBlock* b = heap->head; b != nullptr; newer = b, b = b->next) {
+    if (b->prev != newer) return false;
+  }
+  return heap->tail == newer;
+}
+
 // 1 when mem is the memory of a block that the heap holds.
 inline bool HeapHolds(const Asn1HeapRecord* heap, const void* mem) {
   for (const Asn1HeapBlock* b = heap ? heap->head : nullptr; b != nullptr; b = b->next) {

@@ -35,8 +35,8 @@ class MallocFailure {
 };
 
 /* Skips the current test when the switch is not available in this build. */
-#define REQUIRE_FAILING_MALLOC()                                          \
-  do {                                                                    \
+#define REQUIRE_FAILING_MALLOC()                                                \
+  do {                                                                          \
     if (!FailingMallocAvailable()) GTEST_SKIP() << "malloc is the sanitizer's"; \
   } while (0)
 #endif

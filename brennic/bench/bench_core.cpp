@@ -1,0 +1,130 @@
+// The core's speed against its plain peers, measured in the same run:
+//   heap: N small allocations then one release, against malloc and free of the same sizes;
+//   lists: rtDListAppend of 10^6 elements (std::list for reference);
+//   memory buffer: rtMemBufAppend of small pieces, against std::vector<unsigned char> appends.
+#include <benchmark/benchmark.h>
+#include <brennic/brennic.h>
+
+#include <cstdlib>
+#include <list>
+#include <vector>
+
+namespace {
+
+// Small sizes in a fixed, mixed order: the multiples of 8 from 8 up to maxSize bytes.
+std::vector<int32_t> Sizes(int64_t n, int64_t maxSize) {
+  std::vector<int32_t> sizes(static_cast<size_t>(n));
+  for (size_t i = 0; i < sizes.size(); i++) {
+    sizes[i] = static_cast<int32_t>(8 + (i * 24) % static_cast<size_t>(maxSize));
+  }
+  return sizes;
+}
+
+// Arguments: number of allocations, largest size.
+void HeapArgs(benchmark::internal::Benchmark* b) {
+  for (int64_t maxSize : {64, 128}) {
+    for (int64_t n : {100, 1000, 10000}) b->Args({n, maxSize});
+  }
+}
+
+void BM_CoreHeapAllocRelease(benchmark::State& state) {
+  const std::vector<int32_t> sizes = Sizes(state.range(0), state.range(1));
+  for (auto _ : state) {
+    Asn1HeapRecord* heap = nullptr;
+    for (int32_t size : sizes) benchmark::DoNotOptimize(rtMemHeapAlloc(&heap, size));
+    rtMemHeapRelease(&heap);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_CoreHeapAllocRelease)->Apply(HeapArgs);
+
+void BM_CoreMallocFree(benchmark::State& state) {
+  const std::vector<int32_t> sizes = Sizes(state.range(0), state.range(1));
+  std::vector<void*> blocks(sizes.size());
+  for (auto _ : state) {
+    for (size_t i = 0; i < sizes.size(); i++) {
+      blocks[i] = std::malloc(static_cast<size_t>(sizes[i]));
+      benchmark::DoNotOptimize(blocks[i]);
+    }
+    for (void* p : blocks) std::free(p);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_CoreMallocFree)->Apply(HeapArgs);
+
+constexpr int64_t kListElements = 1000000;
+
+void BM_CoreDListAppend(benchmark::State& state) {
+  int element = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    ASN1CTXT ctxt;
+    rtInitContext(&ctxt, nullptr);
+    _Asn1RTDList list;
+    rtDListInit(&list);
+    state.ResumeTiming();
+    for (int64_t i = 0; i < kListElements; i++) rtDListAppend(&ctxt, &list, &element);
+    benchmark::DoNotOptimize(list.count);
+    state.PauseTiming();
+    rtFreeContext(&ctxt);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kListElements);
+}
+BENCHMARK(BM_CoreDListAppend)->Unit(benchmark::kMillisecond);
+
+void BM_CoreStdListPushBack(benchmark::State& state) {
+  int element = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto* list = new std::list<void*>();
+    state.ResumeTiming();
+    for (int64_t i = 0; i < kListElements; i++) list->push_back(&element);
+    benchmark::DoNotOptimize(list->size());
+    state.PauseTiming();
+    delete list;
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kListElements);
+}
+BENCHMARK(BM_CoreStdListPushBack)->Unit(benchmark::kMillisecond);
+
+// 64 KiB in pieces of state.range(0) bytes; the memory buffer grows in 4 KiB segments.
+constexpr uint32_t kAppendTotal = 64 * 1024;
+constexpr uint32_t kSegment = 4096;
+
+void BM_CoreMemBufAppend(benchmark::State& state) {
+  const uint32_t piece = static_cast<uint32_t>(state.range(0));
+  std::vector<uint8_t> bytes(piece, 0x5a);
+  ASN1CTXT ctxt;
+  rtInitContext(&ctxt, nullptr);
+  for (auto _ : state) {
+    ASN1MemBuf buf;
+    rtMemBufInit(&ctxt, &buf, kSegment);
+    for (uint32_t done = 0; done < kAppendTotal; done += piece) {
+      rtMemBufAppend(&buf, bytes.data(), piece);
+    }
+    benchmark::DoNotOptimize(buf.data);
+    rtMemBufFree(&buf);
+  }
+  rtFreeContext(&ctxt);
+  state.SetBytesProcessed(state.iterations() * kAppendTotal);
+}
+BENCHMARK(BM_CoreMemBufAppend)->Arg(4)->Arg(16)->Arg(64);
+
+void BM_CoreVectorAppend(benchmark::State& state) {
+  const uint32_t piece = static_cast<uint32_t>(state.range(0));
+  std::vector<uint8_t> bytes(piece, 0x5a);
+  for (auto _ : state) {
+    std::vector<unsigned char> buf;
+    for (uint32_t done = 0; done < kAppendTotal; done += piece) {
+      buf.insert(buf.end(), bytes.begin(), bytes.end());
+    }
+    benchmark::DoNotOptimize(buf.data());
+  }
+  state.SetBytesProcessed(state.iterations() * kAppendTotal);
+}
+BENCHMARK(BM_CoreVectorAppend)->Arg(4)->Arg(16)->Arg(64);
+
+}  // namespace

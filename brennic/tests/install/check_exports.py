@@ -1,0 +1,66 @@
+#!/usr/bin/env python3
+"""Checks that a shared library exports exactly the public API of its headers.
+
+Public functions are those declared with BRENNIC_API; public classes are `class BRENNIC_API Name`
+(or struct). Every exported symbol must be a public function, or belong to a public class (members,
+vtables, type information, thunks); every public C function must be exported.
+
+usage: check_exports.py LIBRARY INCLUDE_DIR
+"""
+import pathlib
+import re
+import subprocess
+import sys
+
+lib, incdir = sys.argv[1], pathlib.Path(sys.argv[2])
+
+functions, classes = set(), set()
+for header in sorted(incdir.glob("*.h")):
+    text = re.sub(r"/\*.*?\*/|//[^\n]*", "", header.read_text(), flags=re.S)
+    for m in re.finditer(r"\b(?:class|struct)\s+BRENNIC_API\s+(\w+)", text):
+        classes.add(m.group(1))
+    for m in re.finditer(r"\bBRENNIC_API\b([^;{}]*?)\b(operator\s*[^\s(]+|\w+)\s*\(", text):
+        functions.add(re.sub(r"\s+", "", m.group(2)))
+c_functions = {f for f in functions if f.startswith("rt")}
+
+nm = subprocess.run(["nm", "-D", "--defined-only", lib], check=True, capture_output=True, text=True)
+symbols = [line.split()[-1] for line in nm.stdout.splitlines() if line.strip()]
+mangled = [s for s in symbols if s.startswith("_Z")]
+demangled = dict(zip(mangled, subprocess.run(["c++filt"], input="\n".join(mangled), check=True,
+                                             capture_output=True, text=True).stdout.splitlines()))
+
+PREFIXES = ("vtable for ", "typeinfo for ", "typeinfo name for ", "VTT for ",
+            "construction vtable for ", "non-virtual thunk to ", "virtual thunk to ",
+            "covariant return thunk to ")
+
+
+def owner(name):
+    for p in PREFIXES:
+        if name.startswith(p):
+            name = name[len(p):]
+    head = name.split("(", 1)[0]
+    return head.split("::", 1)[0].strip(), re.sub(r"\s+", "", head)
+
+
+unexpected = []
+for s in symbols:
+    if s in ("_init", "_fini", "_edata", "_end", "__bss_start"):
+        continue
+    if not s.startswith("_Z"):
+        if s not in functions:
+            unexpected.append(s)
+        continue
+    cls, qualified = owner(demangled[s])
+    if cls in classes or qualified in functions:
+        continue
+    unexpected.append(f"{s} ({demangled[s]})")
+
+exported = set(symbols)
+missing = sorted(f for f in c_functions if f not in exported)
+
+for s in unexpected:
+    print(f"exported but not public: {s}")
+for f in missing:
+    print(f"public but not exported: {f}")
+print(f"{len(symbols)} exported symbols; {len(c_functions)} public C functions, {len(classes)} public classes")
+sys.exit(1 if unexpected or missing else 0)
