@@ -52,7 +52,7 @@ class BRENNIC_API ASN1CTime : public ASN1CType {
 
  public:
   /* Days of each month of a common year, indexed by month (index 0 unused). */
-  static const short daysInMonth[13];
+  static constexpr short daysInMonth[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
   /* useDER sets derRules, and a nonzero value also sets utcFlag. The text is not read. */
   ASN1CTime(ASN1MessageBufferIF& msgBuf, char*& buf, int bufSize, unsigned char useDER = 0);

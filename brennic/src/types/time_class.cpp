@@ -8,8 +8,6 @@
 #include "internal/calendar.h"
 #include "internal/portability.h"
 
-const short ASN1CTime::daysInMonth[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-
 namespace {
 
 const int kDaysBefore[13] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};
