@@ -11,24 +11,6 @@ namespace brennic {
 namespace bits {
 namespace {
 
-/* Words are read and written big-endian, so that bit 0 of the string is the word's most
- * significant bit and a left shift of the word moves bits towards bit 0. */
-inline uint64_t loadWord(const unsigned char* p) {
-  uint64_t v;
-  memcpy(&v, p, sizeof v);
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-  v = __builtin_bswap64(v);
-#endif
-  return v;
-}
-
-inline void storeWord(unsigned char* p, uint64_t v) {
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-  v = __builtin_bswap64(v);
-#endif
-  memcpy(p, &v, sizeof v);
-}
-
 template <typename Op>
 inline void combine(unsigned char* dst, const unsigned char* src, size_t n, Op op) {
   size_t i = 0;
@@ -124,6 +106,24 @@ namespace {
  * within `avail` source bytes. src lies at or after dst: forward order reads every source byte
  * before it is overwritten. */
 #if !defined(__SSE2__)
+/* Words are read and written big-endian, so that bit 0 of the string is the word's most
+ * significant bit and a left shift of the word moves bits towards bit 0. */
+inline uint64_t loadWord(const unsigned char* p) {
+  uint64_t v;
+  memcpy(&v, p, sizeof v);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  v = __builtin_bswap64(v);
+#endif
+  return v;
+}
+
+inline void storeWord(unsigned char* p, uint64_t v) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  v = __builtin_bswap64(v);
+#endif
+  memcpy(p, &v, sizeof v);
+}
+
 size_t towardsZeroScalarWords(unsigned char* dst, const unsigned char* src, size_t count,
                               size_t avail, unsigned r) {
   size_t k = 0;
