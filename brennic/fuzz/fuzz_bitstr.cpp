@@ -57,11 +57,7 @@ void CheckSame(Probe& s, const BitStringModel& m) {
   Check(s.storedCount() == m.count);
   Check(s.length() == m.length());
   Check(s.cardinality() == m.cardinality());
-  for (int i = 0; i < m.used; ++i) {
-    uint8_t want = 0;
-    for (int b = 0; b < 8; ++b) want |= static_cast<uint8_t>(m.bits[i * 8 + b] << (7 - b));
-    Check(s.bytes()[i] == want);
-  }
+  if (m.used > 0) Check(std::memcmp(s.bytes(), m.bits.bytes().data(), m.used) == 0);
   for (int i = s.used(); i < s.allocated() && i < s.used() + 256; ++i) Check(s.bytes()[i] == 0);
 }
 
