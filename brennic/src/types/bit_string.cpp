@@ -28,16 +28,19 @@ unsigned char lowBitsMask(unsigned int bitIndex) {
 ASN1CBitStr::ASN1CBitStr() : ASN1CType() {
   privateInit(0u);
   maxBits = 0;
+  ownsMemory = 0;
 }
 
 ASN1CBitStr::ASN1CBitStr(ASN1Context& ctxt) : ASN1CType(ctxt) {
   privateInit(0u);
   maxBits = 0;
+  ownsMemory = 0;
 }
 
 ASN1CBitStr::ASN1CBitStr(ASN1MessageBufferIF& msgBuf) : ASN1CType(msgBuf) {
   privateInit(0u);
   maxBits = 0;
+  ownsMemory = 0;
 }
 
 ASN1CBitStr::ASN1CBitStr(unsigned char* pBits, unsigned int& numbits, unsigned int maxNumBits)
