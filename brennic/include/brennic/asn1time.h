@@ -1,12 +1,91 @@
-/* UTCTime and GeneralizedTime text: parsing and writing. */
+/* UTCTime and GeneralizedTime text: parsing and writing.
+ *
+ * The parsers read the text forms into a broken-down ASN1TimeFields record; the writer makes
+ * GeneralizedTime text from one. They keep no state. Failures return a negative status and
+ * record it in the context's error information by the set-if-empty rule.
+ *
+ * Calendar: January..December have 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 days; February
+ * has 29 in a Gregorian leap year (divisible by 4 and either not by 100 or by 400), judged on the
+ * four-digit year. A digit is one of the ASCII characters 0..9. */
 #ifndef BRENNIC_ASN1TIME_H
 #define BRENNIC_ASN1TIME_H
 
+#include <brennic/asn1context.h>
 #include <brennic/rtconfig.h>
 
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+/* Longest fraction of a second, in digits. */
+#define ASN1TIME_MAXFRACTION 20
+
+/* A broken-down time. A time with utcFlag 0 and both offsets 0 is local time (no zone). */
+typedef struct ASN1TimeFields {
+  int16_t year;       /* full year (0..9999 for writing) */
+  int16_t month;      /* 1..12 */
+  int16_t day;        /* 1..days of the month */
+  int16_t hour;       /* 0..23 */
+  int16_t minute;     /* 0..59; 0 when the text had none */
+  int16_t second;     /* 0..59; 0 when the text had none */
+  int16_t diffHour;   /* offset from UTC in hours, -12..12, negative west of UTC */
+  int16_t diffMinute; /* offset minutes, -59..59, with the sign of the offset */
+  char fraction[ASN1TIME_MAXFRACTION + 1]; /* digits of the fraction of a second, terminated;
+                                              empty for none */
+  uint8_t utcFlag; /* 1: UTC ("Z"); the offsets are then 0 and not written */
+} ASN1TimeFields;
+
+/* Parses zero-terminated GeneralizedTime text: YYYYMMDDHH[MM[SS[(.|,)fraction]]][Z|(+|-)hh[mm]].
+ *
+ * The date is read as sscanf reads "%4d%2d%2d" (white space and a sign are accepted before each
+ * field, which may be shorter than its width); hour, minute, second and the offset are then taken
+ * at their fixed positions 8, 10, 12 and after them, each one or two digits. Missing minutes or
+ * seconds are 0. A fraction needs the seconds; up to 20 digits are kept and anything after them
+ * is not examined (so more digits make the time local). "Z" must end the text; characters after
+ * an offset, or after a time without a zone, are not examined. Offsets: hours at most 12, minutes
+ * 0..59, both negative after "-". No position beyond the terminator is read: a text that ends
+ * early simply lacks the later components.
+ *
+ * RETURN VALUES
+ *   0                   *pFields holds the time (fraction empty when there was none)
+ *   ASN1STAT_BAD_VALUE  the text is malformed or a field is out of range; *pFields is unchanged
+ *                       except that its fraction may hold the digits read (terminated)
+ *   ASN1STAT_BAD_PARAM  text or pFields is null */
+BRENNIC_API int rtParseGeneralizedTime(ASN1CTXT* pctxt, const char* text, ASN1TimeFields* pFields);
+
+/* Parses zero-terminated UTCTime text: YYMMDDHHMM[SS](Z|(+|-)hhmm).
+ *
+ * The date is read as sscanf reads "%2d%2d%2d"; years 0..49 become 2000..2049 and 50..99 become
+ * 1950..1999. Hour and minute (positions 6 and 8) are required, the second (position 10) is
+ * optional; a zone is required and no fraction is accepted. "Z" must end the text; characters
+ * after an offset are not examined. The fraction of the record is set empty.
+ *
+ * RETURN VALUES
+ *   0                   *pFields holds the time
+ *   ASN1STAT_BAD_VALUE  malformed text or a field out of range; *pFields is unchanged
+ *   ASN1STAT_BAD_PARAM  text or pFields is null */
+BRENNIC_API int rtParseUTCTime(ASN1CTXT* pctxt, const char* text, ASN1TimeFields* pFields);
+
+/* Writes GeneralizedTime text from *pFields: YYYYMMDDHHMMSS (always 14 digits), ".fraction" when
+ * the fraction is not empty, then "Z" when utcFlag is set, or the offset as (+|-)hhmm when either
+ * offset field is not 0 ("-" when either is negative, then the absolute values), or nothing for
+ * local time. The text is at most 40 characters.
+ *
+ * With outSize 0 the text is copied into new memory of the context's valueHeap and its address
+ * stored in *ppOut. Otherwise *ppOut is the caller's buffer of outSize bytes and the text and its
+ * terminator are copied there. On failure *ppOut and the caller's buffer are left untouched.
+ *
+ * RETURN VALUES
+ *   0                       the text was delivered
+ *   ASN1STAT_BAD_VALUE      a field is out of range (year 0..9999, month 1..12, day 1..days of
+ *                           the month, hour 0..23, minute and second 0..59, diffHour -12..12,
+ *                           diffMinute -59..59), or the fraction is not 0..20 digits terminated
+ *                           inside the record
+ *   ASN1STAT_OUT_TOO_SMALL  outSize is not greater than the text's length
+ *   ASN1STAT_NO_MEMORY      the heap copy could not be allocated
+ *   ASN1STAT_BAD_PARAM      pFields or ppOut is null, or *ppOut is null with outSize above 0 */
+BRENNIC_API int rtMakeGeneralizedTime(ASN1CTXT* pctxt, const ASN1TimeFields* pFields, char** ppOut,
+                                      size_t outSize);
 
 #ifdef __cplusplus
 }

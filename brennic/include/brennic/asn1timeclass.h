@@ -1,7 +1,273 @@
-/* Time classes: ASN1CTime, ASN1CUTCTime, ASN1CGeneralizedTime. C++ only. */
+/* Time classes: ASN1CTime, ASN1CUTCTime, ASN1CGeneralizedTime. C++ only.
+ *
+ * A time object binds to a time text held in a caller's character-pointer variable and keeps the
+ * broken-down fields beside it. The text is read into the fields lazily, by the first getter or
+ * setter; every setter writes the text anew from the fields.
+ *
+ * Binding and buffers. A caller's writable buffer is written only when its stated size is 30 or
+ * more; otherwise (and for a read-only text, and when the caller's variable is null) the
+ * variable is pointed at the object's own 36-byte buffer before the first write, and the text
+ * then lives as long as the object. A text that would not fit the buffer it goes to (a
+ * caller's buffer of the stated size, or the own one) is not written: the writer fails with
+ * ASN1STAT_BAD_VALUE and the text stays as it was. Copies take at most what the target holds.
+ *
+ * Fields. `fraction` counts tenths of a second. A GeneralizedTime fraction of several digits is
+ * read whole; its first digit is kept (tenths) and the rest is dropped. Years are 0..9999.
+ *
+ * Failures. Getters return the status of a failed reading in place of the value; setters refuse
+ * out-of-range values with ASN1STAT_BAD_VALUE (-31) and change nothing. Statuses are recorded in
+ * the context's errInfo when none is recorded yet.
+ *
+ * The order of the virtual operations is part of the binary interface that generated code is
+ * compiled against: new operations go at the end, never between.
+ *
+ * An object belongs to one thread at a time: getters change it (the lazy reading). */
 #ifndef BRENNIC_ASN1TIMECLASS_H
 #define BRENNIC_ASN1TIMECLASS_H
 
 #include <brennic/rtconfig.h>
+
+#ifdef __cplusplus
+
+#include <brennic/asn1ctype.h>
+
+class BRENNIC_API ASN1CTime : public ASN1CType {
+ protected:
+  short year;       /* four-digit year; -3 when unset */
+  short month;      /* 1..12; -3 when unset */
+  short day;        /* 1..31; -3 when unset */
+  short hour;       /* 0..23; -3 when unset */
+  short minute;     /* 0..59 */
+  short second;     /* 0..59 */
+  short diffHour;   /* hours of the offset from UTC */
+  short diffMinute; /* minutes of the offset, normally with the sign of diffHour */
+  int fraction;     /* tenths of a second */
+  unsigned char utcFlag;  /* the time is UTC (written with "Z") */
+  unsigned char parsed;   /* the fields hold the current value */
+  unsigned char derRules; /* the DER rules apply */
+  char** timeStringRef;   /* the variable that holds the text */
+  int timeStringSize;     /* size of the caller's buffer; 0 for a read-only text */
+  char ownBuffer[36];
+  char* ownBufferPtr; /* aimed at ownBuffer; a copy binds timeStringRef to it */
+
+ public:
+  /* Days of each month of a common year, indexed by month (index 0 unused). */
+  static const short daysInMonth[13];
+
+  /* useDER sets derRules, and a nonzero value also sets utcFlag. The text is not read. */
+  ASN1CTime(ASN1MessageBufferIF& msgBuf, char*& buf, int bufSize, unsigned char useDER = 0);
+  ASN1CTime(ASN1MessageBufferIF& msgBuf, const char*& buf, unsigned char useDER = 0);
+  ASN1CTime(ASN1Context& ctxt, char*& buf, int bufSize, unsigned char useDER = 0);
+  ASN1CTime(ASN1Context& ctxt, const char*& buf, unsigned char useDER = 0);
+  /* Same context and message buffer, the fields and flags of the source, and a copy of its
+   * current text (at most 35 characters) in the own buffer, independent of the caller's
+   * variable the source is bound to. */
+  ASN1CTime(const ASN1CTime& original);
+
+ protected:
+  /* A context of its own. */
+  ASN1CTime(char*& buf, int bufSize, unsigned char useDER = 0);
+  ASN1CTime(const char*& buf, unsigned char useDER = 0);
+
+ public:
+  ~ASN1CTime() override;
+
+  /* Field getters: read the text if needed and return the field, or the reading's status. */
+  virtual int getYear();
+  virtual int getMonth();
+  virtual int getDay();
+  virtual int getHour();
+  virtual int getMinute();
+  virtual int getSecond();
+  virtual int getFraction();
+  virtual int getDiffHour();
+  virtual int getDiffMinute();
+  /* The offset from UTC in minutes. */
+  virtual int getDiff();
+  /* utcFlag; with derRules set it is returned without reading. A failed reading gives the low
+   * 8 bits of its status. */
+  virtual unsigned char getUTC();
+  /* The time as seconds since 1970-01-01T00:00:00Z. A time with "Z" or an offset is converted
+   * exactly (fields minus offset); a local time (no zone) is read in the machine's time zone,
+   * daylight saving as the runtime determines it. A failed reading gives its status; unset
+   * fields give ASN1STAT_BAD_VALUE. */
+  virtual long long getTime();
+
+  /* Setters: ASN1STAT_BAD_VALUE (-31) for an argument out of range, else read the text if
+   * needed, store, rewrite the text and return 0. The date checks of setYear, setMonth and setDay
+   * are made against the fields as they stand before the reading. */
+  virtual int setUTC(unsigned char utc);
+  /* 0..9999 */
+  virtual int setYear(int year_);
+  virtual int setMonth(int month_);
+  virtual int setDay(int day_);
+  virtual int setHour(int hour_);
+  virtual int setMinute(int minute_);
+  virtual int setSecond(int second_);
+  /* Any value; a value whose text would not fit the buffer makes the writer fail. */
+  virtual int setFraction(int fraction_);
+  /* Fields from a seconds count: see the subclasses. ASN1STAT_BAD_VALUE, nothing changed, for a
+   * count the local-time conversion rejects or whose year lies outside 0..9999. */
+  virtual int setTime(long long time, unsigned char diffTime) = 0;
+  /* -12..12, diffHour only. */
+  virtual int setDiffHour(int dhour);
+  /* Offset in minutes, |minutes| <= 720; both parts carry its sign. */
+  virtual int setDiff(int dminutes);
+  /* dhour -12..12, |dminutes| <= 59; the minutes take the sign of dhour. */
+  virtual int setDiff(int dhour, int dminutes);
+  /* Reads the text into the fields; 0 or a negative status. */
+  virtual int parseString(const char* string) = 0;
+  /* Unsets the fields and empties the text. */
+  virtual void clear();
+  /* Difference of the day numbers, or when equal of the milliseconds of the day (UTC from local
+   * midnight). The day numbers are those of the fields as written, so the same instant written
+   * with different offsets across midnight compares as different. */
+  virtual int equals(ASN1CTime& dt);
+  virtual unsigned char operator==(ASN1CTime& dt);
+  virtual unsigned char operator!=(ASN1CTime& dt);
+  virtual unsigned char operator>(ASN1CTime& dt);
+  virtual unsigned char operator<(ASN1CTime& dt);
+  virtual unsigned char operator>=(ASN1CTime& dt);
+  virtual unsigned char operator<=(ASN1CTime& dt);
+
+ protected:
+  /* Writes the text for the current fields; 0 or a negative status. */
+  virtual int compileString() = 0;
+
+ public:
+  /* Stores derRules; nothing else changes. */
+  void setDER(unsigned char bValue) { derRules = bValue; }
+  /* Copies the current text to buf; null when it needs more than bufSize - 1 characters. */
+  const char* getTimeString(char* pbuf, int bufSize);
+  /* Length of the current text (rewritten first). */
+  int getTimeStringLen();
+
+  /* Copies the fields, flags and text of the source; keeps this object's context and binding.
+   * The text is cut to what the bound buffer holds. */
+  const ASN1CTime& operator=(const ASN1CTime& tm);
+
+ protected:
+  /* The bound variable, after rewriting the text. */
+  char*& getTimeStringPtr();
+  /* Points the bound variable at the own buffer unless a caller's buffer of 30 bytes or more is
+   * bound. */
+  void checkCapacity();
+  /* Days from 1 January of the year 1 (day 0). Unset fields count as 0 days of their kind. */
+  int getDaysNum();
+  /* UTC milliseconds from the local midnight: may be negative or exceed a day. */
+  int getMillisNum();
+  static void addDays(int days, short& year, short& month, short& day);
+  static void addMilliseconds(int msec, short& year, short& month, short& day, short& hour,
+                              short& minute, short& second, int& fraction);
+  /* 1 when the day fits the month of the year (unset parts are lenient), else 0. */
+  static int checkDate(int day, int month, int year);
+
+  /* The initial state: fields unset, utcFlag from useDER, not read. */
+  void privateInit(unsigned char useDER);
+  /* Reads the text when the fields are not current; the reading's status. */
+  int readIfNeeded();
+  /* Records status in the context (when it has none) and returns it. */
+  int recordStatus(int status);
+  /* Writes a finished text into the bound buffer: ASN1STAT_BAD_VALUE, text unchanged, when it
+   * does not fit. */
+  int storeText(const char* text, size_t len);
+  /* Size of the buffer the bound variable points to for writing. */
+  int boundCapacity() const;
+  /* The text as bound, or "" for a null variable. */
+  const char* boundText() const;
+
+ private:
+  void bindText(char** ref, int size, unsigned char useDER);
+};
+
+/* GeneralizedTime: YYYYMMDDHH[MM[SS[(.|,)F...]]][Z|(+|-)hh[mm]].
+ * Without "Z" or an offset the time is local. The writer leaves out trailing zero minute and
+ * second (unless DER), writes a fraction above 0 after the second, and with DER or utcFlag writes
+ * the UTC time with "Z" (the fields keep the local time and the offset).
+ * A non-empty text that does not begin with a date, and a fraction separator not followed by a
+ * digit, are malformed (ASN1STAT_BAD_VALUE). An empty text unsets the fields. */
+class BRENNIC_API ASN1CGeneralizedTime : public ASN1CTime {
+ public:
+  ASN1CGeneralizedTime(ASN1MessageBufferIF& msgBuf, char*& buf, int bufSize,
+                       unsigned char useDER = 0);
+  ASN1CGeneralizedTime(ASN1MessageBufferIF& msgBuf, const char*& buf, unsigned char useDER = 0);
+  ASN1CGeneralizedTime(ASN1Context& ctxt, char*& buf, int bufSize, unsigned char useDER = 0);
+  ASN1CGeneralizedTime(ASN1Context& ctxt, const char*& buf, unsigned char useDER = 0);
+  ASN1CGeneralizedTime(const ASN1CGeneralizedTime& original);
+
+ protected:
+  ASN1CGeneralizedTime(char*& buf, int bufSize, unsigned char useDER = 0);
+  ASN1CGeneralizedTime(const char*& buf, unsigned char useDER = 0);
+
+ public:
+  ~ASN1CGeneralizedTime() override;
+
+  /* Local fields of the count. With diffTime or derRules the machine's offset for that instant
+   * is stored (utcFlag unchanged); otherwise the time is local (utcFlag 0, no offset). */
+  int setTime(long long time, unsigned char diffTime) override;
+  int parseString(const char* string) override;
+
+  /* year / 100, or a negative getYear() result. */
+  int getCentury();
+  /* 0..99: the year becomes century * 100 + its last two digits. */
+  int setCentury(int century);
+
+  const ASN1CGeneralizedTime& operator=(const ASN1CGeneralizedTime& tm);
+
+ protected:
+  int compileString() override;
+};
+
+/* UTCTime: YYMMDDhhmm[ss](Z|(+|-)hhmm). Two-digit years 50..99 are the 1900s, 00..49 the
+ * 2000s. A UTCTime has no fraction and always a zone: the writer always writes the seconds and
+ * fails (after writing the date and time) when neither utcFlag, DER nor an offset gives a zone.
+ * A new or cleared object has hour and minute unset and utcFlag 1. */
+class BRENNIC_API ASN1CUTCTime : public ASN1CTime {
+ public:
+  ASN1CUTCTime(ASN1MessageBufferIF& msgBuf, char*& buf, int bufSize, unsigned char useDER = 0);
+  ASN1CUTCTime(ASN1MessageBufferIF& msgBuf, const char*& buf, unsigned char useDER = 0);
+  ASN1CUTCTime(ASN1Context& ctxt, char*& buf, int bufSize, unsigned char useDER = 0);
+  ASN1CUTCTime(ASN1Context& ctxt, const char*& buf, unsigned char useDER = 0);
+  ASN1CUTCTime(const ASN1CUTCTime& original);
+
+ protected:
+  ASN1CUTCTime(char*& buf, int bufSize, unsigned char useDER = 0);
+  ASN1CUTCTime(const char*& buf, unsigned char useDER = 0);
+
+ public:
+  ~ASN1CUTCTime() override;
+
+ protected:
+  /* Always 0. */
+  int getFraction() override;
+
+ public:
+  /* Clearing the flag of a UTCTime without offset is ignored (returns 0): it keeps its "Z". */
+  int setUTC(unsigned char utc) override;
+  /* Years below 100 are widened as in the text. */
+  int setYear(int year_) override;
+
+ protected:
+  /* Not supported: ASN1STAT_NOT_SUPPORTED (-99). */
+  int setFraction(int fraction_) override;
+
+ public:
+  /* With diffTime: local fields and the machine's offset, written with that offset, or in UTC
+   * with "Z" under DER or when the offset is 0. Without diffTime: the UTC fields of the count
+   * with "Z". */
+  int setTime(long long time, unsigned char diffTime) override;
+  int parseString(const char* string) override;
+  void clear() override;
+
+  const ASN1CUTCTime& operator=(const ASN1CUTCTime& tm);
+
+ protected:
+  int compileString() override;
+
+ private:
+  void clearTimeOfDay();
+};
+
+#endif /* __cplusplus */
 
 #endif /* BRENNIC_ASN1TIMECLASS_H */

@@ -1,0 +1,481 @@
+#include "support/reference_parsers.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace reference {
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// strtoul as it behaves where unsigned long has 32 bits, computed with the host's strtoul.
+uint32_t Strtoul32(const char* s, char** end) {
+  errno = 0;
+  unsigned long v = std::strtoul(s, end, 10);
+  if (*end == s) return 0;
+  const char* p = s;
+  while (std::isspace(static_cast<unsigned char>(*p))) ++p;
+  bool negative = *p == '-';
+  unsigned long long magnitude = negative ? 0ull - v : v;
+  if (errno == ERANGE || magnitude > 0xFFFFFFFFull) return 0xFFFFFFFFu;
+  uint32_t m = static_cast<uint32_t>(magnitude);
+  return negative ? 0u - m : m;
+}
+
+const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+
+int DaysIn(int year, int month) {
+  bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+  return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+// The text followed by enough zero bytes that every fixed position can be read.
+std::string Padded(const char* text) {
+  std::string s(text);
+  s.append(64, '\0');
+  return s;
+}
+
+// A two-digit component at position n: a digit there and one "%2d" value.
+bool Component(const char* s, size_t n, int* value) {
+  return IsDigit(s[n]) && std::sscanf(s + n, "%2d", value) == 1;
+}
+
+}  // namespace
+
+uint8_t StrToOid(const char* text, ASN1OBJID* oid) {
+  oid->count = 0;
+  const char* rest = text;
+  const char* dot;
+  char* end;
+  while ((dot = std::strchr(rest, '.')) != nullptr) {
+    uint32_t v = Strtoul32(rest, &end);
+    if (oid->count == ASN1OBJID_MAXARCS) return 0;
+    oid->arcs[oid->count++] = v;
+    if (*end != '.') return 0;
+    rest = dot + 1;
+  }
+  uint32_t v = Strtoul32(rest, &end);
+  if (oid->count == ASN1OBJID_MAXARCS) return 0;
+  oid->arcs[oid->count++] = v;
+  return *end == '\0' ? 1 : 0;
+}
+
+int ParseGeneralizedTime(const char* text, ASN1TimeFields* fields) {
+  const int bad = -31;
+  std::string padded = Padded(text);
+  const char* s = padded.c_str();
+  int year, month, day;
+  if (std::sscanf(s, "%4d%2d%2d", &year, &month, &day) < 3) return bad;
+  if (year < 0 || month < 1 || month > 12 || day < 1 || day > DaysIn(year, month)) return bad;
+  int hour, minute = 0, second = 0;
+  if (!Component(s, 8, &hour)) return bad;
+  size_t p = 10;
+  int count = 1;
+  if (Component(s, 10, &minute)) {
+    p = 12;
+    count = 2;
+    if (Component(s, 12, &second)) {
+      p = 14;
+      count = 3;
+    }
+  }
+  if (hour > 23 || minute > 59 || second > 59) return bad;
+  bool fraction = false;
+  if (s[p] == '.' || s[p] == ',') {
+    if (count < 3) return bad;
+    fraction = true;
+    ++p;
+    int n = 0;
+    while (n < 20 && IsDigit(s[p])) fields->fraction[n++] = s[p++];
+    fields->fraction[n] = '\0';
+    if (n == 0) return bad;
+  }
+  int dh = 0, dm = 0;
+  bool utc = false;
+  if (s[p] == 'Z') {
+    if (s[p + 1] != '\0') return bad;
+    utc = true;
+  } else if (s[p] == '+' || s[p] == '-') {
+    if (!Component(s, p + 1, &dh) || dh > 12) return bad;
+    if (IsDigit(s[p + 3])) {
+      if (std::sscanf(s + p + 3, "%2d", &dm) != 1 || dm < 0 || dm > 59) return bad;
+    }
+    if (s[p] == '-') {
+      dh = -dh;
+      dm = -dm;
+    }
+  }
+  fields->year = static_cast<int16_t>(year);
+  fields->month = static_cast<int16_t>(month);
+  fields->day = static_cast<int16_t>(day);
+  fields->hour = static_cast<int16_t>(hour);
+  fields->minute = static_cast<int16_t>(minute);
+  fields->second = static_cast<int16_t>(second);
+  fields->diffHour = static_cast<int16_t>(dh);
+  fields->diffMinute = static_cast<int16_t>(dm);
+  if (!fraction) fields->fraction[0] = '\0';
+  fields->utcFlag = utc ? 1 : 0;
+  return 0;
+}
+
+int ParseUTCTime(const char* text, ASN1TimeFields* fields) {
+  const int bad = -31;
+  std::string padded = Padded(text);
+  const char* s = padded.c_str();
+  int year, month, day;
+  if (std::sscanf(s, "%2d%2d%2d", &year, &month, &day) < 3) return bad;
+  if (year < 0) return bad;
+  if (year < 100) year += year < 50 ? 2000 : 1900;
+  if (month < 1 || month > 12 || day < 1 || day > DaysIn(year, month)) return bad;
+  int hour, minute, second = 0;
+  if (!Component(s, 6, &hour) || !Component(s, 8, &minute)) return bad;
+  size_t p = 10;
+  if (Component(s, 10, &second)) p = 12;
+  if (hour > 23 || minute > 59 || second > 59) return bad;
+  int dh = 0, dm = 0;
+  bool utc = false;
+  if (s[p] == 'Z') {
+    if (s[p + 1] != '\0') return bad;
+    utc = true;
+  } else if (s[p] == '+' || s[p] == '-') {
+    if (!Component(s, p + 1, &dh) || !Component(s, p + 3, &dm) || dh > 12 || dm > 59) return bad;
+    if (s[p] == '-') {
+      dh = -dh;
+      dm = -dm;
+    }
+  } else {
+    return bad;
+  }
+  fields->year = static_cast<int16_t>(year);
+  fields->month = static_cast<int16_t>(month);
+  fields->day = static_cast<int16_t>(day);
+  fields->hour = static_cast<int16_t>(hour);
+  fields->minute = static_cast<int16_t>(minute);
+  fields->second = static_cast<int16_t>(second);
+  fields->diffHour = static_cast<int16_t>(dh);
+  fields->diffMinute = static_cast<int16_t>(dm);
+  fields->fraction[0] = '\0';
+  fields->utcFlag = utc ? 1 : 0;
+  return 0;
+}
+
+int MakeGeneralizedTime(const ASN1TimeFields& f, std::string* text) {
+  if (f.year < 0 || f.year > 9999 || f.month < 1 || f.month > 12 || f.day < 1 || f.day > 31 ||
+      f.hour < 0 || f.hour > 23 || f.minute < 0 || f.minute > 59 || f.second < 0 || f.second > 59 ||
+      f.diffHour < -12 || f.diffHour > 12 || f.diffMinute < -59 || f.diffMinute > 59 ||
+      f.day > DaysIn(f.year, f.month)) {
+    return -31;
+  }
+  const void* end = std::memchr(f.fraction, '\0', sizeof f.fraction);
+  if (end == nullptr) return -31;
+  for (const char* c = f.fraction; c != end; ++c) {
+    if (!IsDigit(*c)) return -31;
+  }
+  char buf[48];
+  int n = std::snprintf(buf, sizeof buf, "%.4d%.2d%.2d%.2d%.2d%.2d", f.year, f.month, f.day, f.hour,
+                        f.minute, f.second);
+  if (f.fraction[0] != '\0') n += std::snprintf(buf + n, sizeof buf - n, ".%s", f.fraction);
+  if (f.utcFlag) {
+    n += std::snprintf(buf + n, sizeof buf - n, "Z");
+  } else if (f.diffHour != 0 || f.diffMinute != 0) {
+    n += std::snprintf(buf + n, sizeof buf - n, "%c%02d%02d",
+                       f.diffHour < 0 || f.diffMinute < 0 ? '-' : '+', std::abs(f.diffHour),
+                       std::abs(f.diffMinute));
+  }
+  *text = buf;
+  return 0;
+}
+
+int BigIntSetStr(const char* text, int radix, BigInt* value, size_t* bytesBeforeTrim) {
+  static const int kBits[9] = {0, 1024, 2048, 2648, 3072, 3402, 3672, 3899, 4096};
+  if (bytesBeforeTrim != nullptr) *bytesBeforeTrim = 0;
+  const char* p = text;
+  while (*p == ' ') ++p;
+  if (radix == 0) {
+    if (p[0] == '0' && p[1] == 'x') {
+      radix = 16;
+      p += 2;
+    } else if (p[0] == '0' && p[1] == 'b') {
+      radix = 2;
+      p += 2;
+    } else if (p[0] == '0' && p[1] == 'o') {
+      radix = 8;
+      p += 2;
+    } else {
+      radix = 10;
+    }
+  } else if (radix != 2 && radix != 8 && radix != 10 && radix != 16) {
+    return -30;
+  }
+  size_t len = std::strlen(p);
+  if (len == 0) return -18;
+  std::vector<uint8_t>& b = value->bytes;
+  if (radix == 2 || radix == 16) {
+    size_t perByte = radix == 16 ? 2 : 8;
+    unsigned shift = radix == 16 ? 4 : 1;
+    size_t count = (len + perByte - 1) / perByte;
+    b.assign(count, 0);
+    if (bytesBeforeTrim != nullptr) *bytesBeforeTrim = count;
+    value->signum = 1;
+    size_t first = len % perByte == 0 ? perByte : len % perByte;
+    for (size_t i = 0, k = 0; i < count; ++i) {
+      size_t digits = i == 0 ? first : perByte;
+      for (size_t d = 0; d < digits; ++d, ++k) {
+        char c = p[k];
+        int v;
+        if (c >= '0' && c <= '9')
+          v = c - '0';
+        else if (c >= 'a' && c <= 'f')
+          v = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+          v = c - 'A' + 10;
+        else
+          return -18;
+        if (radix == 2 && v > 1) return -18;
+        b[i] = static_cast<uint8_t>((b[i] << shift) + v);
+      }
+    }
+    if (b[0] >= 0x80) {
+      value->signum = -1;
+      for (auto& x : b) x = static_cast<uint8_t>(~x);
+      unsigned carry = 1;
+      for (size_t i = count; i-- > 0 && carry != 0;) {
+        unsigned t = b[i] + carry;
+        b[i] = static_cast<uint8_t>(t);
+        carry = t >> 8;
+      }
+    }
+  } else {
+    value->signum = 1;
+    if (*p == '-') {
+      if (len == 1) return -18;
+      value->signum = -1;
+      ++p;
+      --len;
+    }
+    while (*p == '0') {
+      ++p;
+      --len;
+    }
+    if (len == 0) {
+      value->signum = 0;
+      b.clear();
+      return 0;
+    }
+    size_t count = ((len * kBits[radix / 2] >> 10) + 8) / 8;
+    b.assign(count, 0);
+    if (bytesBeforeTrim != nullptr) *bytesBeforeTrim = count;
+    unsigned factor = radix == 10 ? 100 : 64;
+    size_t pos = 0;
+    for (bool first = true; pos < len; first = false) {
+      size_t n = first && len % 2 == 1 ? 1 : 2;
+      char chunk[3] = {p[pos], n == 2 ? p[pos + 1] : '\0', '\0'};
+      char* end;
+      long v = std::strtol(chunk, &end, radix);
+      if (end != chunk + n || v < 0) return -18;
+      pos += n;
+      if (!first) {
+        unsigned carry = 0;
+        for (size_t i = count; i-- > 0;) {
+          unsigned t = b[i] * factor + carry;
+          b[i] = static_cast<uint8_t>(t % 256);
+          carry = t / 256;
+        }
+      }
+      unsigned carry = static_cast<unsigned>(v);
+      for (size_t i = count; i-- > 0 && carry != 0;) {
+        unsigned t = b[i] + carry;
+        b[i] = static_cast<uint8_t>(t % 256);
+        carry = t / 256;
+      }
+    }
+  }
+  size_t lead = 0;
+  while (lead < b.size() && b[lead] == 0) ++lead;
+  b.erase(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(lead));
+  if (b.empty()) value->signum = 0;
+  return 0;
+}
+
+std::vector<uint8_t> BigIntGetData(const BigInt& v) {
+  if (v.signum == 0) return {0};
+  const std::vector<uint8_t>& m = v.bytes;
+  size_t count = m.size();
+  size_t n = count;
+  if (v.signum > 0) {
+    if (m[0] >= 0x80) ++n;
+  } else {
+    bool minimal = m[0] < 0x80;
+    if (m[0] == 0x80) {
+      minimal = true;
+      for (size_t i = 1; i < count; ++i) minimal = minimal && m[i] == 0;
+    }
+    if (!minimal) ++n;
+  }
+  std::vector<uint8_t> out(n);
+  size_t extra = n - count;
+  if (v.signum > 0) {
+    for (size_t i = 0; i < count; ++i) out[extra + i] = m[i];
+    if (extra) out[0] = 0;
+    return out;
+  }
+  size_t i = count;
+  while (i > 0 && m[i - 1] == 0) {
+    out[extra + i - 1] = 0;
+    --i;
+  }
+  if (i > 0) {
+    out[extra + i - 1] = static_cast<uint8_t>(-m[i - 1]);
+    --i;
+  }
+  while (i > 0) {
+    out[extra + i - 1] = static_cast<uint8_t>(~m[i - 1]);
+    --i;
+  }
+  if (extra) out[0] = 0xFF;
+  return out;
+}
+
+namespace {
+
+// Divides the big-endian number by d on four-bit digits; returns the remainder.
+unsigned DivideSmall(std::vector<uint8_t>* number, unsigned d) {
+  std::vector<uint8_t>& n = *number;
+  std::vector<uint8_t> q(n.size(), 0);
+  unsigned r = 0;
+  for (size_t i = 0; i < 2 * n.size(); ++i) {
+    unsigned digit = i % 2 == 0 ? n[i / 2] >> 4 : n[i / 2] & 0x0F;
+    r = r * 16 + digit;
+    unsigned qd = 0;
+    if (r >= d) {
+      qd = r / d;
+      r %= d;
+    }
+    if (i % 2 == 0) {
+      q[i / 2] = static_cast<uint8_t>(qd << 4);
+    } else {
+      q[i / 2] = static_cast<uint8_t>(q[i / 2] | qd);
+    }
+  }
+  size_t lead = 0;
+  while (lead < q.size() && q[lead] == 0) ++lead;
+  q.erase(q.begin(), q.begin() + static_cast<std::ptrdiff_t>(lead));
+  n = q;
+  return r;
+}
+
+}  // namespace
+
+int BigIntToString(const BigInt& v, int radix, std::string* text) {
+  std::vector<uint8_t> data = BigIntGetData(v);
+  if (radix == 2 || radix == 16) {
+    std::string s;
+    char piece[9];
+    for (uint8_t byte : data) {
+      if (radix == 16) {
+        std::snprintf(piece, sizeof piece, "%02x", byte);
+      } else {
+        for (int k = 0; k < 8; ++k) piece[k] = static_cast<char>('0' + ((byte >> (7 - k)) & 1));
+        piece[8] = '\0';
+      }
+      s += piece;
+    }
+    *text = s;
+    return 0;
+  }
+  if (radix != 8 && radix != 10) return -30;
+  std::vector<uint8_t> work = radix == 8 && v.signum < 0 ? data : v.bytes;
+  if (v.signum == 0 || work.empty()) return -30;
+  unsigned factor = radix == 10 ? 100 : 64;
+  std::string s;
+  do {
+    unsigned r = DivideSmall(&work, factor);
+    char piece[3];
+    unsigned hi = r / radix, lo = r % radix;
+    bool mostSignificant = work.empty();
+    if (hi != 0 || !(mostSignificant && radix == 10)) {
+      piece[0] = static_cast<char>('0' + hi);
+      piece[1] = static_cast<char>('0' + lo);
+      s.insert(0, piece, 2);
+    } else {
+      s.insert(0, 1, static_cast<char>('0' + lo));
+    }
+  } while (!work.empty());
+  if (radix == 10 && v.signum < 0) s.insert(0, 1, '-');
+  *text = s;
+  return 0;
+}
+
+namespace {
+
+// Continuation bytes of a lead byte, or -1 for an invalid lead byte.
+int Trailing(uint8_t c) {
+  if (c <= 0x7F) return 0;
+  if (c >= 0xC0 && c <= 0xDF) return 1;
+  if (c >= 0xE0 && c <= 0xEF) return 2;
+  if (c >= 0xF0 && c <= 0xF7) return 3;
+  if (c >= 0xF8 && c <= 0xFB) return 4;
+  if (c == 0xFC || c == 0xFD) return 5;
+  return -1;
+}
+
+const uint8_t kPayload[6] = {0x7F, 0x1F, 0x0F, 0x07, 0x03, 0x01};
+
+}  // namespace
+
+int UTF8ToWCS(const char* utf8, ASN1WCHAR* wcs, size_t size) {
+  const uint8_t* s = reinterpret_cast<const uint8_t*>(utf8);
+  size_t len = std::strlen(utf8), pos = 0;
+  int count = 0;
+  while (pos < len) {
+    if (wcs != nullptr && static_cast<size_t>(count) >= size) return -1;
+    int t = Trailing(s[pos]);
+    if (t < 0) return -26;
+    uint16_t value = static_cast<uint16_t>(s[pos] & kPayload[t]);
+    ++pos;
+    while (t > 0 && pos < len) {
+      if ((s[pos] & 0xC0) != 0x80) return -26;
+      value = static_cast<uint16_t>((value << 6) + (s[pos] & 0x3F));
+      ++pos;
+      --t;
+    }
+    if (wcs != nullptr) wcs[count++] = value;
+  }
+  return count;
+}
+
+int UTF8Len(const char* utf8) {
+  size_t len = std::strlen(utf8), pos = 0;
+  int count = 0;
+  while (pos < len) {
+    int t = Trailing(static_cast<uint8_t>(utf8[pos]));
+    if (t < 0) return -26;
+    ++count;
+    pos += 1 + t;
+  }
+  return count;
+}
+
+int32_t UTF8DecodeChar(const uint8_t* bytes, int32_t* count) {
+  if (bytes == nullptr || count == nullptr || *count <= 0) return -26;
+  int t = Trailing(bytes[0]);
+  if (t < 0) return -26;
+  uint32_t value = bytes[0] & kPayload[t];
+  int32_t pos = 1;
+  while (t > 0 && pos < *count) {
+    if ((bytes[pos] & 0xC0) != 0x80) return -26;
+    value = (value << 6) | (bytes[pos] & 0x3F);
+    ++pos;
+    --t;
+  }
+  if (t > 0) return -26;
+  *count = pos;
+  return static_cast<int32_t>(value);
+}
+
+}  // namespace reference

@@ -1,0 +1,424 @@
+// ASN1CTime: lazy reading, setters, calendar arithmetic, comparison, seconds, the binding to the
+// caller's text, copies and the order of the virtual operations. Exercised through
+// ASN1CGeneralizedTime.
+#include <brennic/brennic.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/time_fixture.h"
+
+namespace {
+
+using TimeBase = TimeTest;
+
+TEST_F(TimeBase, TheTextIsReadOnFirstUseOnly) {
+  const char* text = "20190714093015Z";
+  GenTime t(*ctxt, text);
+  EXPECT_FALSE(t.isParsed());
+  EXPECT_EQ(t.getHour(), 9);
+  EXPECT_TRUE(t.isParsed());
+  text = "20200101000000Z";  // not read again
+  EXPECT_EQ(t.getHour(), 9);
+  EXPECT_EQ(t.getYear(), 2019);
+}
+
+TEST_F(TimeBase, GettersReturnAndRecordTheStatusOfAFailedReading) {
+  const char* text = "20191314093015Z";
+  GenTime t(*ctxt, text);
+  EXPECT_EQ(t.getYear(), ASN1STAT_BAD_VALUE);
+  EXPECT_EQ(recorded(), ASN1STAT_BAD_VALUE);
+  EXPECT_EQ(t.getDiff(), ASN1STAT_BAD_VALUE);
+  EXPECT_EQ(t.getUTC(), 225);  // the low 8 bits of -31
+  EXPECT_FALSE(t.isParsed());
+
+  const char* der = "20191314093015Z";
+  GenTime d(*ctxt, der, 1);
+  EXPECT_EQ(d.getUTC(), 1);  // with DER the flag is answered without reading
+  EXPECT_FALSE(d.isParsed());
+}
+
+TEST_F(TimeBase, OutOfRangeSettersChangeNothing) {
+  struct Case {
+    const char* name;
+    std::function<int(GenTime&)> call;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {"setMonth(13)", [](GenTime& t) { return t.setMonth(13); }, ASN1STAT_BAD_VALUE},
+      {"setMonth(0)", [](GenTime& t) { return t.setMonth(0); }, ASN1STAT_BAD_VALUE},
+      {"setDay(32)", [](GenTime& t) { return t.setDay(32); }, ASN1STAT_BAD_VALUE},
+      {"setHour(24)", [](GenTime& t) { return t.setHour(24); }, ASN1STAT_BAD_VALUE},
+      {"setHour(-1)", [](GenTime& t) { return t.setHour(-1); }, ASN1STAT_BAD_VALUE},
+      {"setMinute(60)", [](GenTime& t) { return t.setMinute(60); }, ASN1STAT_BAD_VALUE},
+      {"setSecond(60)", [](GenTime& t) { return t.setSecond(60); }, ASN1STAT_BAD_VALUE},
+      {"setYear(-1)", [](GenTime& t) { return t.setYear(-1); }, ASN1STAT_BAD_VALUE},
+      {"setYear(10000)", [](GenTime& t) { return t.setYear(10000); }, ASN1STAT_BAD_VALUE},
+      {"setDiffHour(13)", [](GenTime& t) { return t.setDiffHour(13); }, ASN1STAT_BAD_VALUE},
+      {"setDiffHour(-13)", [](GenTime& t) { return t.setDiffHour(-13); }, ASN1STAT_BAD_VALUE},
+      {"setDiff(721)", [](GenTime& t) { return t.setDiff(721); }, ASN1STAT_BAD_VALUE},
+      {"setDiff(13, 0)", [](GenTime& t) { return t.setDiff(13, 0); }, ASN1STAT_BAD_VALUE},
+      {"setDiff(1, 60)", [](GenTime& t) { return t.setDiff(1, 60); }, ASN1STAT_BAD_VALUE},
+      {"setDiffHour(12)", [](GenTime& t) { return t.setDiffHour(12); }, 0},
+      {"setDiffHour(-12)", [](GenTime& t) { return t.setDiffHour(-12); }, 0},
+      {"setDiff(-720)", [](GenTime& t) { return t.setDiff(-720); }, 0},
+  };
+  for (const Case& c : cases) {
+    char buf[40] = "20190714093015+0100";
+    char* text = buf;
+    GenTime t(*ctxt, text, sizeof buf);
+    ASSERT_EQ(t.getYear(), 2019);
+    const std::string before = t.fields();
+    resetRecorded();
+    EXPECT_EQ(c.call(t), c.status) << c.name;
+    if (c.status != 0) {
+      EXPECT_EQ(recorded(), c.status) << c.name;
+      EXPECT_EQ(t.fields(), before) << c.name;
+      EXPECT_STREQ(buf, "20190714093015+0100") << c.name;
+    }
+  }
+}
+
+TEST_F(TimeBase, DateChecksUseTheStoredFields) {
+  const struct {
+    const char* text;
+    int month;  // set first (0: keep the text's)
+    int day;
+    int status;
+  } cases[] = {
+      {"", 2, 29, 0},                    // year unset: February may have 29 days
+      {"", 2, 30, ASN1STAT_BAD_VALUE},
+      {"2019020100Z", 0, 29, ASN1STAT_BAD_VALUE},
+      {"2020020100Z", 0, 29, 0},
+      {"2019013100Z", 0, 31, 0},
+      {"2019043000Z", 0, 31, ASN1STAT_BAD_VALUE},
+  };
+  for (const auto& c : cases) {
+    const char* text = c.text;
+    GenTime t(*ctxt, text);
+    ASSERT_GE(t.getMonth(), -3);
+    if (c.month) {
+      ASSERT_EQ(t.setMonth(c.month), 0);
+    }
+    EXPECT_EQ(t.setDay(c.day), c.status) << c.text << " day " << c.day;
+  }
+  // The check is made before the text is read: a fresh object compares with unset fields.
+  const char* feb = "2019020100Z";
+  GenTime fresh(*ctxt, feb);
+  EXPECT_EQ(fresh.setDay(31), 0);
+  EXPECT_EQ(fresh.getDay(), 31);
+  // setYear and setMonth check the stored day against the new value.
+  const char* leap = "2020022900Z";
+  GenTime t(*ctxt, leap);
+  ASSERT_EQ(t.getDay(), 29);
+  EXPECT_EQ(t.setYear(2019), ASN1STAT_BAD_VALUE);
+  EXPECT_EQ(t.setYear(2024), 0);
+  EXPECT_EQ(t.setMonth(4), 0);
+  ASSERT_EQ(t.setDay(31 - 1), 0);
+  EXPECT_EQ(t.setMonth(2), ASN1STAT_BAD_VALUE);
+}
+
+TEST_F(TimeBase, OffsetSettersStoreSignedHoursAndMinutes) {
+  const struct {
+    int hours, minutes;  // hours -100: the one-argument form with minutes
+    int diffHour, diffMinute;
+  } cases[] = {
+      {-5, 30, -5, -30}, {0, -30, 0, 30}, {3, -15, 3, 15}, {-100, -90, -1, -30}, {-100, 330, 5, 30},
+  };
+  for (const auto& c : cases) {
+    const char* text = "2019071409Z";
+    GenTime t(*ctxt, text);
+    ASSERT_EQ(c.hours == -100 ? t.setDiff(c.minutes) : t.setDiff(c.hours, c.minutes), 0);
+    EXPECT_EQ(t.getDiffHour(), c.diffHour);
+    EXPECT_EQ(t.getDiffMinute(), c.diffMinute);
+    EXPECT_EQ(t.getDiff(), c.diffHour * 60 + c.diffMinute);
+  }
+  const char* text = "2019071409";
+  GenTime t(*ctxt, text);
+  ASSERT_EQ(t.setDiff(3, 30), 0);
+  EXPECT_EQ(t.getDiff(), 210);
+  EXPECT_EQ(t.setDiffHour(-2), 0);  // the minutes stay
+  EXPECT_EQ(t.getDiffMinute(), 30);
+}
+
+TEST_F(TimeBase, DayNumbersCountFromTheFirstOfJanuaryOfYearOne) {
+  const struct {
+    const char* text;
+    int days;
+  } cases[] = {{"0001010100Z", 0},      {"0001010200Z", 1},      {"0002010100Z", 365},
+               {"2000030100Z", 730179}, {"2000022900Z", 730178}, {"1970010100Z", 719162}};
+  for (const auto& c : cases) {
+    const char* text = c.text;
+    GenTime t(*ctxt, text);
+    EXPECT_EQ(t.getDaysNum(), c.days) << c.text;
+  }
+}
+
+// addDays against a calendar that steps one day at a time, across several centuries.
+TEST(TimeArithmetic, AddDaysAgreesWithADayByDayCalendar) {
+  auto daysIn = [](int y, int m) {
+    static const int d[] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return m == 2 && y % 4 == 0 && (y % 100 != 0 || y % 400 == 0) ? 29 : d[m];
+  };
+  int y = 1, m = 1, d = 1;
+  for (int n = 0; n < 1000000; ++n) {
+    short ny = y, nm = m, nd = d;
+    GenTime::addDays(1, ny, nm, nd);
+    if (++d > daysIn(y, m)) {
+      d = 1;
+      if (++m > 12) m = 1, ++y;
+    }
+    ASSERT_EQ(ny * 10000 + nm * 100 + nd, y * 10000 + m * 100 + d) << "day " << n;
+    if (n % 997 == 0) {
+      short fy = 1, fm = 1, fd = 1;
+      GenTime::addDays(n + 1, fy, fm, fd);
+      ASSERT_EQ(fy * 10000 + fm * 100 + fd, y * 10000 + m * 100 + d) << "day " << n;
+    }
+  }
+}
+
+TEST(TimeArithmetic, AddMillisecondsCarriesAcrossDaysBothWays) {
+  const struct {
+    int ms;
+    short y, mo, d, h, mi, s;
+    int f;
+    const char* want;
+  } cases[] = {
+      {-1, 2020, 1, 1, 0, 0, 0, 0, "2019-12-31 23:59:59.9"},
+      {100, 2019, 12, 31, 23, 59, 59, 9, "2020-1-1 0:0:0.0"},
+      {86400000, 2019, 2, 28, 12, 0, 0, 0, "2019-3-1 12:0:0.0"},
+      {-3 * 3600000, 2019, 7, 14, 1, 0, 0, 0, "2019-7-13 22:0:0.0"},
+      {-86400000 * 3, 2000, 3, 1, 0, 0, 0, 0, "2000-2-27 0:0:0.0"},
+      {0, 2019, 7, 14, 9, 30, 15, 25, "2019-7-14 9:30:17.5"},  // tenths beyond 9 carry
+  };
+  for (const auto& c : cases) {
+    short y = c.y, mo = c.mo, d = c.d, h = c.h, mi = c.mi, s = c.s;
+    int f = c.f;
+    GenTime::addMilliseconds(c.ms, y, mo, d, h, mi, s, f);
+    char got[64];
+    std::snprintf(got, sizeof got, "%d-%d-%d %d:%d:%d.%d", y, mo, d, h, mi, s, f);
+    EXPECT_STREQ(got, c.want) << c.ms;
+  }
+  short y = 2000, mo = 2, d = 28;
+  GenTime::addDays(1, y, mo, d);
+  EXPECT_EQ(d, 29);
+}
+
+TEST_F(TimeBase, ComparisonsUseDayNumbersThenMillisecondsOfTheDay) {
+  const struct {
+    const char* a;
+    const char* b;
+    int sign;
+  } cases[] = {
+      {"20190714093015Z", "20190714123015+0300", 0},
+      {"20190714093015Z", "20190714093015.5Z", -1},
+      {"20190715000000Z", "20190714235959Z", 1},
+      {"20190714093015-0130", "20190714110015Z", 0},
+      // The same instant across midnight: different day numbers, so not equal.
+      {"20190714010000+0300", "20190713220000Z", 1},
+  };
+  for (const auto& c : cases) {
+    const char* ta = c.a;
+    const char* tb = c.b;
+    GenTime a(*ctxt, ta), b(*ctxt, tb);
+    const int r = a.equals(b);
+    EXPECT_EQ((r > 0) - (r < 0), c.sign) << c.a << " vs " << c.b;
+    EXPECT_EQ(a == b, c.sign == 0);
+    EXPECT_EQ(a != b, c.sign != 0);
+    EXPECT_EQ(a > b, c.sign > 0);
+    EXPECT_EQ(a < b, c.sign < 0);
+    EXPECT_EQ(a >= b, c.sign >= 0);
+    EXPECT_EQ(a <= b, c.sign <= 0);
+  }
+  // An unread time with unset fields compares without reading outside the tables.
+  const char* empty = "";
+  GenTime e(*ctxt, empty), f(*ctxt, empty);
+  EXPECT_TRUE(e == f);
+}
+
+TEST_F(TimeBase, GetTimeIsExactForZonedTextsInAnyZone) {
+  ScopedTimeZone zone("NPT-5:45");
+  const struct {
+    const char* text;
+    long long seconds;
+  } cases[] = {
+      {"20190714093015Z", 1563096615LL},
+      {"20190714123015+0300", 1563096615LL},
+      {"20190714040015-0530", 1563096615LL},
+      {"20190714151515", 1563096615LL},  // local time of the zone above
+      {"19700101000000Z", 0},
+  };
+  for (const auto& c : cases) {
+    const char* text = c.text;
+    GenTime t(*ctxt, text);
+    EXPECT_EQ(t.getTime(), c.seconds) << c.text;
+  }
+  const char* empty = "";
+  GenTime e(*ctxt, empty);
+  EXPECT_EQ(e.getTime(), ASN1STAT_BAD_VALUE);
+}
+
+TEST_F(TimeBase, GetTimeOfALocalTextFollowsDaylightSaving) {
+  ScopedTimeZone zone("EST5EDT,M3.2.0,M11.1.0");
+  const char* summer = "20190714053015";
+  const char* winter = "20190114043015";
+  GenTime s(*ctxt, summer), w(*ctxt, winter);
+  EXPECT_EQ(s.getTime(), 1563096615LL);
+  EXPECT_EQ(w.getTime(), 1547458215LL);
+}
+
+TEST_F(TimeBase, GetTimeStringNeedsRoomForTheTerminatingZero) {
+  const char* text = "20190714093015Z";
+  GenTime t(*ctxt, text);
+  char buf[32];
+  EXPECT_EQ(t.getTimeStringLen(), 15);
+  EXPECT_EQ(t.getTimeString(buf, 15), nullptr);
+  EXPECT_EQ(t.getTimeString(buf, 16), buf);
+  EXPECT_STREQ(buf, "20190714093015Z");
+}
+
+TEST_F(TimeBase, ShortOrReadOnlyBuffersAreReplacedByTheOwnBuffer) {
+  char small[20] = "2019071409Z";
+  char* s = small;
+  GenTime t(*ctxt, s, sizeof small);
+  ASSERT_EQ(t.setMinute(5), 0);
+  EXPECT_EQ(s, t.own());
+  EXPECT_STREQ(s, "201907140905Z");
+  EXPECT_STREQ(small, "2019071409Z");
+
+  char big[30] = "2019071409Z";
+  char* b = big;
+  GenTime u(*ctxt, b, sizeof big);
+  ASSERT_EQ(u.setMinute(5), 0);
+  EXPECT_EQ(b, big);
+  EXPECT_STREQ(big, "201907140905Z");
+
+  const char* ro = "2019071409Z";
+  GenTime v(*ctxt, ro);
+  ASSERT_EQ(v.setHour(10), 0);
+  EXPECT_EQ(ro, v.own());
+  EXPECT_STREQ(ro, "2019071410Z");
+
+  char* none = nullptr;
+  GenTime w(*ctxt, none, 64);
+  ASSERT_EQ(w.parseString("2019071409Z"), 0);
+  EXPECT_EQ(none, w.own());
+}
+
+TEST_F(TimeBase, TextsThatWouldNotFitTheBufferAreNotWritten) {
+  char big[30] = "20190714093015+0530";
+  char* b = big;
+  GenTime t(*ctxt, b, sizeof big);
+  ASSERT_EQ(t.getYear(), 2019);
+  // 14 digits, ".", 10 fraction digits and "+0530": 30 characters and the zero need 31 bytes.
+  EXPECT_EQ(t.setFraction(2000000000), 0);
+  EXPECT_EQ(recorded(), ASN1STAT_BAD_VALUE);
+  EXPECT_STREQ(big, "20190714093015+0530");
+  EXPECT_EQ(t.compile(), ASN1STAT_BAD_VALUE);
+  ASSERT_EQ(t.setDiff(5, 0), 0);  // "+05" is shorter: it fits now
+  EXPECT_STREQ(big, "20190714093015.2000000000+05");
+
+  const char* ro = "20190714093015+0530";
+  GenTime o(*ctxt, ro);
+  ASSERT_EQ(o.setFraction(2000000000), 0);  // the own buffer holds 36 bytes
+  EXPECT_STREQ(ro, "20190714093015.2000000000+0530");
+}
+
+TEST_F(TimeBase, CopiesTakeTheTextIntoTheirOwnBuffer) {
+  char buf[40] = "20190714093015Z";
+  char* text = buf;
+  GenTime src(*ctxt, text, sizeof buf);
+  ASSERT_EQ(src.getHour(), 9);
+  GenTime copy(src);
+  EXPECT_EQ(copy.bound(), copy.own());
+  EXPECT_STREQ(copy.bound(), "20190714093015Z");
+  EXPECT_TRUE(copy.isParsed());
+  ASSERT_EQ(copy.setHour(11), 0);
+  EXPECT_STREQ(buf, "20190714093015Z");
+  EXPECT_STREQ(copy.bound(), "20190714113015Z");
+  EXPECT_EQ(copy.getCtxtPtr(), src.getCtxtPtr());
+
+  // A source text longer than the own buffer is cut to 35 characters.
+  const char* longText = "20190714093015.123456789012345678901234567890Z";
+  GenTime lng(*ctxt, longText);
+  GenTime cut(lng);
+  EXPECT_EQ(std::strlen(cut.bound()), 35u);
+  EXPECT_EQ(std::string(cut.bound()), std::string(longText, 35));
+}
+
+TEST_F(TimeBase, AssignmentKeepsTheBindingAndCutsToItsBuffer) {
+  const char* longText = "20190714093015.1234567890123456789Z";
+  GenTime src(*ctxt, longText);
+  ASSERT_EQ(src.getFraction(), 1);
+
+  char buf[30] = "";
+  char* text = buf;
+  GenTime target(*ctxt, text, sizeof buf);
+  target = src;
+  EXPECT_EQ(text, buf);
+  EXPECT_EQ(std::string(buf), std::string(longText, 29));
+  EXPECT_EQ(target.getFraction(), 1);  // fields and the read state come with it
+
+  const char* ro = "";
+  ASN1Context* other = new ASN1Context;
+  ASN1CtxtPtr otherHolder(other);
+  GenTime elsewhere(*other, ro);
+  elsewhere = src;
+  EXPECT_EQ(ro, elsewhere.own());
+  EXPECT_EQ(elsewhere.getCtxtPtr(), other->GetPtr());
+  elsewhere = elsewhere;
+  EXPECT_EQ(elsewhere.getFraction(), 1);
+}
+
+TEST_F(TimeBase, ClearUnsetsTheFieldsAndEmptiesTheText) {
+  char buf[32] = "20190714093015Z";
+  char* text = buf;
+  GenTime t(*ctxt, text, sizeof buf, 1);
+  ASSERT_EQ(t.getYear(), 2019);
+  t.clear();
+  EXPECT_TRUE(t.isParsed());
+  EXPECT_STREQ(buf, "");
+  EXPECT_EQ(t.getYear(), -3);
+  EXPECT_EQ(t.getMinute(), 0);
+  EXPECT_EQ(t.getUTC(), 1);  // DER keeps its "Z"
+  EXPECT_EQ(t.compile(), ASN1STAT_BAD_VALUE);
+}
+
+// Generated code calls the operations through the table: their positions must not move. On the
+// Itanium ABI a pointer to a virtual member holds 1 + its byte offset in the table; the
+// destructor takes two entries, so operation k of the list sits at entry k + 1.
+#if defined(__GNUC__) && !defined(_WIN32)
+template <typename F>
+long Slot(F f) {
+  long raw;
+  static_assert(sizeof(f) >= sizeof(raw), "member pointer layout");
+  std::memcpy(&raw, &f, sizeof raw);
+  return (raw - 1) / static_cast<long>(sizeof(void*)) - 1;
+}
+
+TEST(TimeLayout, VirtualOperationsKeepTheirSlots) {
+  EXPECT_EQ(Slot(&ASN1CTime::getYear), 5);
+  EXPECT_EQ(Slot(&ASN1CTime::getFraction), 11);
+  EXPECT_EQ(Slot(&ASN1CTime::getTime), 16);
+  EXPECT_EQ(Slot(&ASN1CTime::setUTC), 17);
+  EXPECT_EQ(Slot(&ASN1CTime::setYear), 18);
+  EXPECT_EQ(Slot(&ASN1CTime::setFraction), 24);
+  EXPECT_EQ(Slot(&ASN1CTime::setTime), 25);
+  EXPECT_EQ(Slot(&ASN1CTime::setDiffHour), 26);
+  EXPECT_EQ(Slot(static_cast<int (ASN1CTime::*)(int)>(&ASN1CTime::setDiff)), 27);
+  EXPECT_EQ(Slot(static_cast<int (ASN1CTime::*)(int, int)>(&ASN1CTime::setDiff)), 28);
+  EXPECT_EQ(Slot(&ASN1CTime::parseString), 29);
+  EXPECT_EQ(Slot(&ASN1CTime::clear), 30);
+  EXPECT_EQ(Slot(&ASN1CTime::equals), 31);
+  EXPECT_EQ(Slot(&ASN1CTime::operator==), 32);
+  EXPECT_EQ(Slot(&ASN1CTime::operator<=), 37);
+  EXPECT_EQ(Slot(&ASN1CGeneralizedTime::setTime), 25);
+  EXPECT_EQ(Slot(&ASN1CUTCTime::setYear), 18);
+  EXPECT_EQ(Slot(&ASN1CUTCTime::clear), 30);
+}
+#endif
+
+}  // namespace

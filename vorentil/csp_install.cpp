@@ -1,0 +1,34 @@
+#include "csp_install.h"
+
+#include "csp_command.h"
+#include "messages.h"
+#include "plugin_plan.h"
+#include "process_runner.h"
+
+namespace vorentil {
+
+std::uint32_t InstallCspPackage(WindowsApi& win, std::u16string packageName,
+                                std::u16string installerArgs, bool silent, bool reinstall) {
+  std::u16string logPath;
+  if (!HasLogSwitch(installerArgs)) {
+    const std::uint32_t status = MakeLogPath(win, packageName, silent, &logPath);
+    if (status != 0) return status;
+    installerArgs = AddCspLogPiece(installerArgs, logPath);
+  }
+  installerArgs = AddCspQuietPiece(installerArgs);
+  const std::u16string command = CspSetupCommandLine(packageName, installerArgs, silent, reinstall);
+
+  bool started = false;
+  const std::uint32_t result = RunProcess(win, command, &started);
+  if (started && IsCspSuccessExitCode(result)) return 0;
+
+  if (!silent) {
+    std::u16string text = MessageText(win, kMsgCspFailed) + u": " + DecimalText(result) + u".\n";
+    if (!logPath.empty() && win.WStat(logPath) == 0) text += u"Install log: " + logPath;
+    win.MessageBoxW(WindowHandle::kNone, text, MessageText(win, kMsgErrorCaption),
+                    win::kMbIconError);
+  }
+  return result;
+}
+
+}  // namespace vorentil

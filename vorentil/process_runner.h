@@ -1,0 +1,36 @@
+// Running a child process and naming installer logs.
+#ifndef VORENTIL_PROCESS_RUNNER_H_
+#define VORENTIL_PROCESS_RUNNER_H_
+
+#include <cstdint>
+#include <string>
+
+#include "platform/windows_api.h"
+
+namespace vorentil {
+
+// Runs `commandLine` as a child process without a window and waits for it without time limit.
+// Returns the child's exit code, or the system error code when it cannot be started; the two
+// are not told apart. The first token of the command line names the program, found by the
+// system's rules for a missing application name; the child gets the bootstrapper's environment
+// and current folder and inherits no handles. Process and thread handles are closed before it
+// returns. When the exit code cannot be read the result is 0.
+std::uint32_t RunProcess(WindowsApi& win, const std::u16string& commandLine);
+
+// The same, and *started tells whether the child ran at all: false means the result is the
+// error code of the failed start, which a caller judging exit codes must not take for one.
+std::uint32_t RunProcess(WindowsApi& win, const std::u16string& commandLine, bool* started);
+
+// Replaces *destination with the current local time as "YYYY-MM-DD-hh-mm-ss".
+void MakeTimestamp(WindowsApi& win, std::u16string* destination);
+
+// Stores "%TMP%\<name>_<timestamp>.log" in *destination and returns 0. When TMP cannot be read
+// (missing, or set but empty) returns the system error code (never 0), leaves *destination
+// unchanged and, unless silent, has shown message 144 with caption 129 and the error icon.
+// Only the name is made: the installer that receives it writes the file.
+std::uint32_t MakeLogPath(WindowsApi& win, const std::u16string& name, bool silent,
+                          std::u16string* destination);
+
+}  // namespace vorentil
+
+#endif  // VORENTIL_PROCESS_RUNNER_H_
