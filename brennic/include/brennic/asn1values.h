@@ -152,27 +152,6 @@ struct ASN1TSeqExt : public _Asn1RTDList {
   }
 };
 
-/* Object identifier value. The record holds at most ASN1OBJID_MAXARCS arcs: a larger count,
- * given to the constructor or found in a source record, is cut to ASN1OBJID_MAXARCS, and no arc
- * beyond that is read or written. A null arcs array gives an empty value. */
-struct ASN1TObjId : public ASN1OBJID {
-  /* count 0; the arcs are left as they are. */
-  ASN1TObjId() { count = 0; }
-  ASN1TObjId(unsigned char numids, const unsigned int* subids) { assign(numids, subids); }
-  ASN1TObjId(const ASN1OBJID& oid) { assign(oid.count, oid.arcs); }
-  ASN1TObjId(const ASN1TObjId& oid) : ASN1OBJID() { assign(oid.count, oid.arcs); }
-  void operator=(const ASN1OBJID& rhs) { assign(rhs.count, rhs.arcs); }
-  void operator=(const ASN1TObjId& rhs) { assign(rhs.count, rhs.arcs); }
-
- private:
-  void assign(uint32_t numids, const uint32_t* subids) {
-    if (!subids) numids = 0;
-    if (numids > ASN1OBJID_MAXARCS) numids = ASN1OBJID_MAXARCS;
-    if (numids > 0 && subids != arcs) memcpy(arcs, subids, numids * sizeof(arcs[0]));
-    count = numids;
-  }
-};
-
 /* Base of the values of a protocol data unit: one counted reference to the context whose heap
  * holds the value's memory, so that the memory lives as long as the value. */
 struct ASN1TPDU {
