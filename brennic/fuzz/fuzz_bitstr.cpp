@@ -57,11 +57,7 @@ void CheckSame(Probe& s, const BitStringModel& m) {
   Check(s.storedCount() == m.count);
   Check(s.length() == m.length());
   Check(s.cardinality() == m.cardinality());
-  for (int i = 0; i < m.used; ++i) {
-    uint8_t want = 0;
-    for (int b = 0; b < 8; ++b) want |= static_cast<uint8_t>(m.bits[i * 8 + b] << (7 - b));
-    Check(s.bytes()[i] == want);
-  }
+  if (m.used > 0) Check(std::memcmp(s.bytes(), m.bits.bytes().data(), m.used) == 0);
   for (int i = s.used(); i < s.allocated() && i < s.used() + 256; ++i) Check(s.bytes()[i] == 0);
 }
 
@@ -80,25 +76,74 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t op = in.byte() % 20;
     int got = 0, want = 0;
     switch (op) {
-      case 0: { unsigned i = in.index(); got = s.set(i); want = m.set(i); break; }
-      case 1: { unsigned i = in.index(); got = s.clear(i); want = m.clear(i); break; }
-      case 2: { unsigned i = in.index(); got = s.invert(i); want = m.invert(i); break; }
-      case 3: { unsigned i = in.index(); got = s.get(i); want = m.get(i); break; }
-      case 4: { unsigned a = in.index(), b = in.index(); got = s.set(a, b); want = m.setRange(a, b); break; }
-      case 5: { unsigned a = in.index(), b = in.index(); got = s.clear(a, b); want = m.clearRange(a, b); break; }
-      case 6: { unsigned a = in.index(), b = in.index(); got = s.invert(a, b); want = m.invertRange(a, b); break; }
-      case 7: case 8: case 9: case 10: {
+      case 0: {
+        unsigned i = in.index();
+        got = s.set(i);
+        want = m.set(i);
+        break;
+      }
+      case 1: {
+        unsigned i = in.index();
+        got = s.clear(i);
+        want = m.clear(i);
+        break;
+      }
+      case 2: {
+        unsigned i = in.index();
+        got = s.invert(i);
+        want = m.invert(i);
+        break;
+      }
+      case 3: {
+        unsigned i = in.index();
+        got = s.get(i);
+        want = m.get(i);
+        break;
+      }
+      case 4: {
+        unsigned a = in.index(), b = in.index();
+        got = s.set(a, b);
+        want = m.setRange(a, b);
+        break;
+      }
+      case 5: {
+        unsigned a = in.index(), b = in.index();
+        got = s.clear(a, b);
+        want = m.clearRange(a, b);
+        break;
+      }
+      case 6: {
+        unsigned a = in.index(), b = in.index();
+        got = s.invert(a, b);
+        want = m.invertRange(a, b);
+        break;
+      }
+      case 7:
+      case 8:
+      case 9:
+      case 10: {
         const unsigned n = in.u16() % 1100;
         const std::vector<uint8_t> operand = in.bytes((n + 7) / 8);
-        const unsigned char* p = operand.empty() ? reinterpret_cast<const unsigned char*>("") : operand.data();
+        const unsigned char* p =
+            operand.empty() ? reinterpret_cast<const unsigned char*>("") : operand.data();
         if (op == 7) got = s.doAnd(p, n), want = m.doAnd(operand, n);
         if (op == 8) got = s.doOr(p, n), want = m.doOr(operand, n);
         if (op == 9) got = s.doXor(p, n), want = m.doXor(operand, n);
         if (op == 10) got = s.doAndNot(p, n), want = m.doAndNot(operand, n);
         break;
       }
-      case 11: { unsigned n = in.index(); got = s.shiftLeft(n); want = m.shiftLeft(n); break; }
-      case 12: { unsigned n = in.index(); got = s.shiftRight(n); want = m.shiftRight(n); break; }
+      case 11: {
+        unsigned n = in.index();
+        got = s.shiftLeft(n);
+        want = m.shiftLeft(n);
+        break;
+      }
+      case 12: {
+        unsigned n = in.index();
+        got = s.shiftRight(n);
+        want = m.shiftRight(n);
+        break;
+      }
       case 13: {
         const unsigned from = in.index(), to = in.index();
         const int bufLen = static_cast<int>(in.byte() % 200) - 2;
@@ -115,10 +160,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::vector<uint8_t> self(s.bytes(), s.bytes() + s.used());
         const unsigned len = s.length();
         switch (in.byte() % 4) {
-          case 0: got = s.doAnd(s); want = len == 0 ? m.doAnd(self, 0) : -30; break;
-          case 1: got = s.doOr(s); want = len == 0 ? m.doOr(self, 0) : -30; break;
-          case 2: got = s.doXor(s); want = m.doXor(self, len); break;
-          case 3: got = s.doAndNot(s); want = m.doAndNot(self, len); break;
+          case 0:
+            got = s.doAnd(s);
+            want = len == 0 ? m.doAnd(self, 0) : -30;
+            break;
+          case 1:
+            got = s.doOr(s);
+            want = len == 0 ? m.doOr(self, 0) : -30;
+            break;
+          case 2:
+            got = s.doXor(s);
+            want = m.doXor(self, len);
+            break;
+          case 3:
+            got = s.doAndNot(s);
+            want = m.doAndNot(self, len);
+            break;
         }
         break;
       }
@@ -129,7 +186,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         copy.set(3);
         break;
       }
-      case 16: s.clear(); m.clearAll(); break;
+      case 16:
+        s.clear();
+        m.clearAll();
+        break;
       case 17: {
         unsigned char buf[160];
         const int len = in.byte() % 161;
@@ -137,8 +197,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         want = len < m.used ? -5 : 0;
         break;
       }
-      default: { unsigned i = in.index(); unsigned char v = in.byte() & 1;
-        got = s.change(i, v); want = v ? m.set(i) : m.clear(i); break; }
+      default: {
+        unsigned i = in.index();
+        unsigned char v = in.byte() & 1;
+        got = s.change(i, v);
+        want = v ? m.set(i) : m.clear(i);
+        break;
+      }
     }
     Check(got == want);
     CheckSame(s, m);

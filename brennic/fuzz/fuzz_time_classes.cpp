@@ -34,8 +34,8 @@ class Probe : public Base {
   std::string fields() const {
     char buf[96];
     std::snprintf(buf, sizeof buf, "%d %d %d %d %d %d %d %d %d %d", this->year, this->month,
-                  this->day, this->hour, this->minute, this->second, this->fraction,
-                  this->diffHour, this->diffMinute, this->utcFlag);
+                  this->day, this->hour, this->minute, this->second, this->fraction, this->diffHour,
+                  this->diffMinute, this->utcFlag);
     return buf;
   }
   bool zoneConverted() const {
@@ -107,21 +107,54 @@ void Exercise(ASN1Context& ctxt, const std::string& text, Input& in, unsigned ch
   Probe<T> other(ctxt, otherText, static_cast<unsigned char>(der ^ 1));
   for (int step = 0; !in.empty() && step < 40; ++step) {
     switch (in.byte() % 22) {
-      case 0: t->setYear(in.small(-2, 10001)); break;
-      case 1: t->setMonth(in.small(-1, 14)); break;
-      case 2: t->setDay(in.small(-1, 33)); break;
-      case 3: t->setHour(in.small(-1, 25)); break;
-      case 4: t->setMinute(in.small(-1, 61)); break;
-      case 5: t->setSecond(in.small(-1, 61)); break;
-      case 6: static_cast<ASN1CTime*>(t)->setFraction(in.byte() < 200 ? in.small(-5, 99) : in.i32()); break;
-      case 7: t->setDiffHour(in.small(-14, 14)); break;
-      case 8: t->setDiff(in.small(-800, 800)); break;
-      case 9: t->setDiff(in.small(-14, 14), in.small(-70, 70)); break;
-      case 10: t->setUTC(in.byte() & 1); break;
-      case 11: t->setTime(in.byte() < 128 ? in.i32() : in.i64(), in.byte() & 1); break;
+      case 0:
+        t->setYear(in.small(-2, 10001));
+        break;
+      case 1:
+        t->setMonth(in.small(-1, 14));
+        break;
+      case 2:
+        t->setDay(in.small(-1, 33));
+        break;
+      case 3:
+        t->setHour(in.small(-1, 25));
+        break;
+      case 4:
+        t->setMinute(in.small(-1, 61));
+        break;
+      case 5:
+        t->setSecond(in.small(-1, 61));
+        break;
+      case 6:
+        static_cast<ASN1CTime*>(t)->setFraction(in.byte() < 200 ? in.small(-5, 99) : in.i32());
+        break;
+      case 7:
+        t->setDiffHour(in.small(-14, 14));
+        break;
+      case 8:
+        t->setDiff(in.small(-800, 800));
+        break;
+      case 9:
+        t->setDiff(in.small(-14, 14), in.small(-70, 70));
+        break;
+      case 10:
+        t->setUTC(in.byte() & 1);
+        break;
+      case 11:
+        t->setTime(in.byte() < 128 ? in.i32() : in.i64(), in.byte() & 1);
+        break;
       case 12: {
-        t->getYear(); t->getMonth(); t->getDay(); t->getHour(); t->getMinute(); t->getSecond();
-        static_cast<ASN1CTime*>(t)->getFraction(); t->getDiffHour(); t->getDiffMinute(); t->getDiff(); t->getUTC();
+        t->getYear();
+        t->getMonth();
+        t->getDay();
+        t->getHour();
+        t->getMinute();
+        t->getSecond();
+        static_cast<ASN1CTime*>(t)->getFraction();
+        t->getDiffHour();
+        t->getDiffMinute();
+        t->getDiff();
+        t->getUTC();
         t->getTime();
         break;
       }
@@ -133,8 +166,12 @@ void Exercise(ASN1Context& ctxt, const std::string& text, Input& in, unsigned ch
         t->getTimeStringLen();
         break;
       }
-      case 14: t->parseString(in.text().c_str()); break;
-      case 15: t->clear(); break;
+      case 14:
+        t->parseString(in.text().c_str());
+        break;
+      case 15:
+        t->clear();
+        break;
       case 16: {
         Probe<T> copy(*t);
         copy.checkBound(nullptr, 0);
@@ -142,11 +179,24 @@ void Exercise(ASN1Context& ctxt, const std::string& text, Input& in, unsigned ch
         copy.checkBound(nullptr, 0);
         break;
       }
-      case 17: *t = other; break;
-      case 18: other = *t; other.checkBound(nullptr, 0); break;
-      case 19: t->equals(other); (void)(*t < other); (void)(*t == other); break;
-      case 20: t->setDER(in.byte() & 1); break;
-      default: other.parseString(in.text().c_str()); break;
+      case 17:
+        *t = other;
+        break;
+      case 18:
+        other = *t;
+        other.checkBound(nullptr, 0);
+        break;
+      case 19:
+        t->equals(other);
+        (void)(*t < other);
+        (void)(*t == other);
+        break;
+      case 20:
+        t->setDER(in.byte() & 1);
+        break;
+      default:
+        other.parseString(in.text().c_str());
+        break;
     }
     t->checkBound(callerBuf, size);
   }

@@ -138,12 +138,12 @@ TEST_F(BitLogic, ShiftRightOfAFixedStringKeepsToTheBytesInUse) {
     unsigned n;
     Bits after;
   } cases[] = {
-      {16, {0, 5}, 2, {2, 7}},      // bit 5 stays within the byte in use
-      {16, {0, 5}, 6, {}},          // a shift of the length or more clears
-      {16, {0, 15}, 1, {1}},        // bit 15 would pass the last byte in use
-      {24, {8, 16}, 2, {10, 18}},   // a bit of the last byte moves within it
+      {16, {0, 5}, 2, {2, 7}},     // bit 5 stays within the byte in use
+      {16, {0, 5}, 6, {}},         // a shift of the length or more clears
+      {16, {0, 15}, 1, {1}},       // bit 15 would pass the last byte in use
+      {24, {8, 16}, 2, {10, 18}},  // a bit of the last byte moves within it
       {20, {0, 1, 2, 3, 4, 5, 6, 7}, 1, {1, 2, 3, 4, 5, 6, 7}},  // no bit below maxBits is lost
-      {12, {0, 11}, 1, {1}},        // bit 12 would pass maxBits
+      {12, {0, 11}, 1, {1}},                                     // bit 12 would pass maxBits
       {12, {0, 8}, 3, {3, 11}},
   };
   for (const auto& c : cases) {
@@ -198,18 +198,42 @@ TEST_F(BitLogic, RandomOperationsMatchTheReferenceModel) {
       for (auto& byte : operand) byte = static_cast<uint8_t>(rng());
       int got = 0, want = 0;
       switch (op) {
-        case 0: got = s.set(a), want = m.set(a); break;
-        case 1: got = s.clear(a), want = m.clear(a); break;
-        case 2: got = s.invert(a), want = m.invert(a); break;
-        case 3: got = s.set(a, b), want = m.setRange(a, b); break;
-        case 4: got = s.clear(a, b), want = m.clearRange(a, b); break;
-        case 5: got = s.invert(a, b), want = m.invertRange(a, b); break;
-        case 6: got = s.doAnd(operand.data(), b), want = m.doAnd(operand, b); break;
-        case 7: got = s.doOr(operand.data(), b), want = m.doOr(operand, b); break;
-        case 8: got = s.doXor(operand.data(), b), want = m.doXor(operand, b); break;
-        case 9: got = s.doAndNot(operand.data(), b), want = m.doAndNot(operand, b); break;
-        case 10: got = s.shiftLeft(a % 90), want = m.shiftLeft(a % 90); break;
-        case 11: got = s.shiftRight(a % 90), want = m.shiftRight(a % 90); break;
+        case 0:
+          got = s.set(a), want = m.set(a);
+          break;
+        case 1:
+          got = s.clear(a), want = m.clear(a);
+          break;
+        case 2:
+          got = s.invert(a), want = m.invert(a);
+          break;
+        case 3:
+          got = s.set(a, b), want = m.setRange(a, b);
+          break;
+        case 4:
+          got = s.clear(a, b), want = m.clearRange(a, b);
+          break;
+        case 5:
+          got = s.invert(a, b), want = m.invertRange(a, b);
+          break;
+        case 6:
+          got = s.doAnd(operand.data(), b), want = m.doAnd(operand, b);
+          break;
+        case 7:
+          got = s.doOr(operand.data(), b), want = m.doOr(operand, b);
+          break;
+        case 8:
+          got = s.doXor(operand.data(), b), want = m.doXor(operand, b);
+          break;
+        case 9:
+          got = s.doAndNot(operand.data(), b), want = m.doAndNot(operand, b);
+          break;
+        case 10:
+          got = s.shiftLeft(a % 90), want = m.shiftLeft(a % 90);
+          break;
+        case 11:
+          got = s.shiftRight(a % 90), want = m.shiftRight(a % 90);
+          break;
       }
       ASSERT_EQ(got, want) << "round " << round << " step " << step << " op " << op;
       ASSERT_EQ(s.used(), m.used) << "round " << round << " step " << step << " op " << op;

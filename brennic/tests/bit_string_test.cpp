@@ -44,8 +44,8 @@ TEST(BitFunctions, OctetBitLenCountsUpToTheLowestSetBit) {
   const struct {
     unsigned octet;
     int len;
-  } cases[] = {{0x00, 0}, {0x80, 1}, {0x40, 2}, {0xA0, 3}, {0xFF, 8}, {0x01, 8}, {0x1100, 0},
-               {0x180, 1}};
+  } cases[] = {{0x00, 0}, {0x80, 1}, {0x40, 2},   {0xA0, 3},
+               {0xFF, 8}, {0x01, 8}, {0x1100, 0}, {0x180, 1}};
   for (const auto& c : cases) EXPECT_EQ(rtOctetBitLen(c.octet), c.len) << std::hex << c.octet;
 }
 
@@ -147,7 +147,8 @@ TEST_F(BitStr, RangeOperationsCoverExactlyTheHalfOpenRange) {
   EXPECT_EQ(s.clear(4, 20), 0);
   EXPECT_EQ(Positions(s), (Bits{0, 1, 2, 3, 20, 21, 22, 23}));
   EXPECT_EQ(s.invert(2, 22), 0);
-  EXPECT_EQ(Positions(s), (Bits{0, 1, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 22, 23}));
+  EXPECT_EQ(Positions(s),
+            (Bits{0, 1, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 22, 23}));
   EXPECT_EQ(s.clear(0, 1000), 0);  // the end may pass the used bytes
   EXPECT_EQ(s.used(), 0);
   EXPECT_EQ(s.storedCount(), 0u);

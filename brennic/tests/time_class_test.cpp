@@ -89,7 +89,7 @@ TEST_F(TimeBase, DateChecksUseTheStoredFields) {
     int day;
     int status;
   } cases[] = {
-      {"", 2, 29, 0},                    // year unset: February may have 29 days
+      {"", 2, 29, 0},  // year unset: February may have 29 days
       {"", 2, 30, ASN1STAT_BAD_VALUE},
       {"2019020100Z", 0, 29, ASN1STAT_BAD_VALUE},
       {"2020020100Z", 0, 29, 0},

@@ -13,7 +13,7 @@ struct ParseCase {
   const char* text;
   unsigned char der;
   int status;
-  const char* fields = "";   // as TimeProbe::fields() prints them
+  const char* fields = "";  // as TimeProbe::fields() prints them
   int fraction = 0;
   unsigned char utc = 0;
   const char* written = "";  // the text the writer gives back for these fields
@@ -33,8 +33,7 @@ TEST_F(TimeFormats, GeneralizedTimeTexts) {
       // Several fraction digits: all are read, the tenths are kept, the zone follows them.
       {"20190714093015.123Z", 0, 0, "2019-7-14 9:30:15 +0:0", 1, 1, "20190714093015.1Z"},
       {"20190714093015.987Z", 1, 0, "2019-7-14 9:30:15 +0:0", 9, 1, "20190714093015.9Z"},
-      {"20190714093015.250+0530", 0, 0, "2019-7-14 9:30:15 +5:30", 2, 0,
-       "20190714093015.2+0530"},
+      {"20190714093015.250+0530", 0, 0, "2019-7-14 9:30:15 +5:30", 2, 0, "20190714093015.2+0530"},
       {"20190714093015-0530", 0, 0, "2019-7-14 9:30:15 -5:-30", 0, 0, "20190714093015-0530"},
       {"20190714093015+05", 0, 0, "2019-7-14 9:30:15 +5:0", 0, 0, "20190714093015+05"},
       {"20190714093015+0030", 0, 0, "2019-7-14 9:30:15 +0:30", 0, 0, "20190714093015+0030"},
@@ -57,7 +56,7 @@ TEST_F(TimeFormats, GeneralizedTimeTexts) {
       {"20190714093060Z", 0, ASN1STAT_BAD_VALUE},
       {"20190714", 0, ASN1STAT_BAD_VALUE},  // the hour is required
       {"2019", 0, ASN1STAT_BAD_VALUE},
-      {"hello", 0, ASN1STAT_BAD_VALUE},     // not empty, not a date
+      {"hello", 0, ASN1STAT_BAD_VALUE},  // not empty, not a date
       {"-0190714093015Z", 0, ASN1STAT_BAD_VALUE},
   };
   for (const ParseCase& c : cases) {
@@ -95,7 +94,7 @@ TEST_F(TimeFormats, ParsersChangeTheUtcFlagBeforeTheyFail) {
   EXPECT_EQ(gt.parseString("2019071409+99"), ASN1STAT_BAD_VALUE);
   EXPECT_EQ(gt.utc(), 0);  // cleared on entry
   EXPECT_EQ(gt.parseString("20190714093015Zx"), ASN1STAT_BAD_VALUE);
-  EXPECT_EQ(gt.utc(), 1);  // set on meeting "Z"
+  EXPECT_EQ(gt.utc(), 1);                            // set on meeting "Z"
   EXPECT_EQ(gt.fields(), "2019-7-14 9:30:15 +0:0");  // the other fields stay
 
   const char* u = "190714093015Z";
@@ -186,15 +185,15 @@ TEST_F(TimeFormats, UtcTimeTexts) {
       {"190714093015+0530", 0, 0, "2019-7-14 9:30:15 +5:30", 0, 0, "190714093015+0530"},
       {"1907140930-0500", 0, 0, "2019-7-14 9:30:0 -5:0", 0, 0, "190714093000-0500"},
       {"000229000000Z", 0, 0, "2000-2-29 0:0:0 +0:0", 0, 1, "000229000000Z"},
-      {"190714093015", 0, ASN1STAT_BAD_VALUE},        // a zone is required
-      {"190714093015.5Z", 0, ASN1STAT_BAD_VALUE},     // no fraction
-      {"190714093015+05", 0, ASN1STAT_BAD_VALUE},     // offset minutes are required
+      {"190714093015", 0, ASN1STAT_BAD_VALUE},     // a zone is required
+      {"190714093015.5Z", 0, ASN1STAT_BAD_VALUE},  // no fraction
+      {"190714093015+05", 0, ASN1STAT_BAD_VALUE},  // offset minutes are required
       {"190714093015+1300", 0, ASN1STAT_BAD_VALUE},
       {"190714093015+0560", 0, ASN1STAT_BAD_VALUE},
-      {"190714093015+0530", 1, ASN1STAT_BAD_VALUE},   // DER wants "Z"
+      {"190714093015+0530", 1, ASN1STAT_BAD_VALUE},  // DER wants "Z"
       {"190714093015Zx", 0, ASN1STAT_BAD_VALUE},
       {"190229000000Z", 0, ASN1STAT_BAD_VALUE},
-      {"1907140Z", 0, ASN1STAT_BAD_VALUE},            // the minute is required
+      {"1907140Z", 0, ASN1STAT_BAD_VALUE},  // the minute is required
       {"19Z", 0, ASN1STAT_BAD_VALUE},
   };
   for (const ParseCase& c : cases) {
@@ -221,8 +220,8 @@ TEST_F(TimeFormats, UtcTimeOverrides) {
 
   const struct {
     int arg, year, status;
-  } years[] = {{19, 2019, 0}, {75, 1975, 0}, {2019, 2019, 0}, {0, 2000, 0},
-               {-1, 2000, ASN1STAT_BAD_VALUE}};
+  } years[] = {
+      {19, 2019, 0}, {75, 1975, 0}, {2019, 2019, 0}, {0, 2000, 0}, {-1, 2000, ASN1STAT_BAD_VALUE}};
   for (const auto& y : years) {
     EXPECT_EQ(t.setYear(y.arg), y.status) << y.arg;
     EXPECT_EQ(t.getYear(), y.year) << y.arg;
@@ -273,8 +272,7 @@ TEST_F(TimeFormats, SetTimeStoresTheMachinesOffset) {
     const char* utc;
   } zones[] = {
       {"NPT-5:45", "2019-7-14 15:15:15 +5:45", "20190714151515+0545", "190714151515+0545"},
-      {"Asia/Kathmandu", "2019-7-14 15:15:15 +5:45", "20190714151515+0545",
-       "190714151515+0545"},
+      {"Asia/Kathmandu", "2019-7-14 15:15:15 +5:45", "20190714151515+0545", "190714151515+0545"},
       {"IST-5:30", "2019-7-14 15:0:15 +5:30", "20190714150015+0530", "190714150015+0530"},
       {"EST5EDT,M3.2.0,M11.1.0", "2019-7-14 5:30:15 -4:0", "20190714053015-04",
        "190714053015-0400"},

@@ -84,13 +84,13 @@ BRENNIC_API int rtOctetBitLen(unsigned int octet);
  * An object, and the caller's variables bound to it, belong to one thread at a time. */
 class BRENNIC_API ASN1CBitStr : public ASN1CType {
  protected:
-  ASN1TDynBitStr ownBitStr;  /* own count and data slots when not bound to a caller's record */
-  unsigned char** dataRef;   /* the slot holding the data address */
-  unsigned int maxBits;      /* bit limit; 0xFFFFFFFF for a growable string */
-  unsigned int* numBitsRef;  /* the slot holding the bit count */
-  int unitsUsed;             /* bytes in use */
-  int unitsAllocated;        /* bytes the buffer holds; bytes past unitsUsed are 0 */
-  unsigned char ownsMemory;  /* the buffer came from this object's allocation */
+  ASN1TDynBitStr ownBitStr; /* own count and data slots when not bound to a caller's record */
+  unsigned char** dataRef;  /* the slot holding the data address */
+  unsigned int maxBits;     /* bit limit; 0xFFFFFFFF for a growable string */
+  unsigned int* numBitsRef; /* the slot holding the bit count */
+  int unitsUsed;            /* bytes in use */
+  int unitsAllocated;       /* bytes the buffer holds; bytes past unitsUsed are 0 */
+  unsigned char ownsMemory; /* the buffer came from this object's allocation */
 
   /* Own slots, no buffer, maxBits 0; the first creates a context of its own. */
   ASN1CBitStr();

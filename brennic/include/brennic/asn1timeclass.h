@@ -33,15 +33,15 @@
 
 class BRENNIC_API ASN1CTime : public ASN1CType {
  protected:
-  short year;       /* four-digit year; -3 when unset */
-  short month;      /* 1..12; -3 when unset */
-  short day;        /* 1..31; -3 when unset */
-  short hour;       /* 0..23; -3 when unset */
-  short minute;     /* 0..59 */
-  short second;     /* 0..59 */
-  short diffHour;   /* hours of the offset from UTC */
-  short diffMinute; /* minutes of the offset, normally with the sign of diffHour */
-  int fraction;     /* tenths of a second */
+  short year;             /* four-digit year; -3 when unset */
+  short month;            /* 1..12; -3 when unset */
+  short day;              /* 1..31; -3 when unset */
+  short hour;             /* 0..23; -3 when unset */
+  short minute;           /* 0..59 */
+  short second;           /* 0..59 */
+  short diffHour;         /* hours of the offset from UTC */
+  short diffMinute;       /* minutes of the offset, normally with the sign of diffHour */
+  int fraction;           /* tenths of a second */
   unsigned char utcFlag;  /* the time is UTC (written with "Z") */
   unsigned char parsed;   /* the fields hold the current value */
   unsigned char derRules; /* the DER rules apply */
@@ -52,7 +52,7 @@ class BRENNIC_API ASN1CTime : public ASN1CType {
 
  public:
   /* Days of each month of a common year, indexed by month (index 0 unused). */
-  static const short daysInMonth[13];
+  static constexpr short daysInMonth[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
   /* useDER sets derRules, and a nonzero value also sets utcFlag. The text is not read. */
   ASN1CTime(ASN1MessageBufferIF& msgBuf, char*& buf, int bufSize, unsigned char useDER = 0);

@@ -6,8 +6,8 @@
 
 #include <new>
 
-#include "types/bit_string_internal.h"
 #include "types/bit_kernels.h"
+#include "types/bit_string_internal.h"
 
 using brennic::bits::kBitLimit;
 using brennic::bits::kGrowable;
@@ -55,8 +55,8 @@ ASN1CBitStr::ASN1CBitStr(ASN1Context& ctxt, unsigned int nbits) : ASN1CType(ctxt
   privateInit(nbits);
 }
 
-ASN1CBitStr::ASN1CBitStr(ASN1MessageBufferIF& msgBuf, unsigned char* pBits,
-                         unsigned int& numbits, unsigned int maxNumBits)
+ASN1CBitStr::ASN1CBitStr(ASN1MessageBufferIF& msgBuf, unsigned char* pBits, unsigned int& numbits,
+                         unsigned int maxNumBits)
     : ASN1CType(msgBuf) {
   privateInit(pBits, numbits, maxNumBits);
 }
@@ -67,8 +67,7 @@ ASN1CBitStr::ASN1CBitStr(ASN1Context& ctxt, unsigned char* pBits, unsigned int& 
   privateInit(pBits, numbits, maxNumBits);
 }
 
-ASN1CBitStr::ASN1CBitStr(ASN1MessageBufferIF& msgBuf, ASN1TDynBitStr& bitStr)
-    : ASN1CType(msgBuf) {
+ASN1CBitStr::ASN1CBitStr(ASN1MessageBufferIF& msgBuf, ASN1TDynBitStr& bitStr) : ASN1CType(msgBuf) {
   privateInit(bitStr);
 }
 
@@ -275,7 +274,8 @@ int ASN1CBitStr::checkCapacity(int units) {
 
 void ASN1CBitStr::recalculateUnitsUsed() {
   if (unitsUsed > 0)
-    unitsUsed = static_cast<int>(brennic::bits::trimmedLength(data(), static_cast<size_t>(unitsUsed)));
+    unitsUsed =
+        static_cast<int>(brennic::bits::trimmedLength(data(), static_cast<size_t>(unitsUsed)));
   setCount(length());
 }
 

@@ -29,9 +29,8 @@ int ASN1CBitStr::doAnd(const unsigned char* pOctstr, unsigned int octsNumbits) {
   }
   if (pOctstr == 0 || pOctstr == data()) return recordStatus(ASN1STAT_BAD_PARAM);
   const uint64_t operandBytes = bytesFor(octsNumbits);
-  const int common = static_cast<uint64_t>(unitsUsed) < operandBytes
-                         ? unitsUsed
-                         : static_cast<int>(operandBytes);
+  const int common =
+      static_cast<uint64_t>(unitsUsed) < operandBytes ? unitsUsed : static_cast<int>(operandBytes);
   if (common > 0) brennic::bits::andBytes(data(), pOctstr, static_cast<size_t>(common));
   if (unitsUsed > common) memset(data() + common, 0, static_cast<size_t>(unitsUsed - common));
   unitsUsed = common;
@@ -108,9 +107,8 @@ int ASN1CBitStr::doAndNot(const unsigned char* pOctstr, unsigned int octsNumbits
   if (octsNumbits == 0) return 0;
   if (pOctstr == 0) return recordStatus(ASN1STAT_BAD_PARAM);
   const uint64_t operandBytes = bytesFor(octsNumbits);
-  const int common = static_cast<uint64_t>(unitsUsed) < operandBytes
-                         ? unitsUsed
-                         : static_cast<int>(operandBytes);
+  const int common =
+      static_cast<uint64_t>(unitsUsed) < operandBytes ? unitsUsed : static_cast<int>(operandBytes);
   if (common > 0) brennic::bits::andNotBytes(data(), pOctstr, static_cast<size_t>(common));
   recalculateUnitsUsed();
   return 0;

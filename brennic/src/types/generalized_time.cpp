@@ -155,10 +155,10 @@ int ASN1CGeneralizedTime::setTime(long long time, unsigned char diffTime) {
   if (y < 0 || y > 9999) return recordStatus(ASN1STAT_BAD_VALUE);
   if (diffTime || derRules) {
     /* The offset of the local fields from UTC at this instant. */
-    const long long d = brennic::calendar::secondsFromUtcFields(y, local.tm_mon + 1, local.tm_mday,
-                                                                local.tm_hour, local.tm_min,
-                                                                local.tm_sec) -
-                        time;
+    const long long d =
+        brennic::calendar::secondsFromUtcFields(y, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                                                local.tm_min, local.tm_sec) -
+        time;
     diffHour = static_cast<short>(d / 3600);
     diffMinute = static_cast<short>((d % 3600) / 60);
   } else {

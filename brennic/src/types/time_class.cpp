@@ -8,8 +8,6 @@
 #include "internal/calendar.h"
 #include "internal/portability.h"
 
-const short ASN1CTime::daysInMonth[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-
 namespace {
 
 const int kDaysBefore[13] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};
@@ -87,8 +85,7 @@ ASN1CTime::ASN1CTime(ASN1Context& ctxt, char*& buf, int bufSize, unsigned char u
   bindText(&buf, bufSize, useDER);
 }
 
-ASN1CTime::ASN1CTime(ASN1Context& ctxt, const char*& buf, unsigned char useDER)
-    : ASN1CType(ctxt) {
+ASN1CTime::ASN1CTime(ASN1Context& ctxt, const char*& buf, unsigned char useDER) : ASN1CType(ctxt) {
   bindText(const_cast<char**>(&buf), 0, useDER);
 }
 
@@ -223,11 +220,11 @@ int ASN1CTime::readIfNeeded() {
 
 /* ---- getters --------------------------------------------------------------------------- */
 
-#define BRENNIC_TIME_GETTER(name, expr)  \
-  int ASN1CTime::name() {                \
-    const int status = readIfNeeded();   \
+#define BRENNIC_TIME_GETTER(name, expr)           \
+  int ASN1CTime::name() {                         \
+    const int status = readIfNeeded();            \
     if (status != 0) return recordStatus(status); \
-    return (expr);                       \
+    return (expr);                                \
   }
 
 BRENNIC_TIME_GETTER(getYear, year)
@@ -408,8 +405,8 @@ void ASN1CTime::addDays(int days, short& year_, short& month_, short& day_) {
   day_ = static_cast<short>(d);
 }
 
-void ASN1CTime::addMilliseconds(int msec, short& year_, short& month_, short& day_,
-                                short& hour_, short& minute_, short& second_, int& fraction_) {
+void ASN1CTime::addMilliseconds(int msec, short& year_, short& month_, short& day_, short& hour_,
+                                short& minute_, short& second_, int& fraction_) {
   long long t = (((hour_ * 60LL + minute_) * 60 + second_) * 10 + fraction_) * 100 + msec;
   const long long days = floorDiv(t, kMillisPerDay);
   t -= days * kMillisPerDay;

@@ -189,8 +189,7 @@ int ASN1CUTCTime::setTime(long long time, unsigned char diffTime) {
   if (y < 0 || y > 9999) return recordStatus(ASN1STAT_BAD_VALUE);
   if (diffTime) {
     offset = brennic::calendar::secondsFromUtcFields(y, fields.tm_mon + 1, fields.tm_mday,
-                                                     fields.tm_hour, fields.tm_min,
-                                                     fields.tm_sec) -
+                                                     fields.tm_hour, fields.tm_min, fields.tm_sec) -
              time;
     /* A zero offset is UTC: it is written as "Z" (a UTCTime without a zone is no value). */
     utcFlag = derRules || offset == 0 ? 1 : 0;

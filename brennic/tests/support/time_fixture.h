@@ -32,9 +32,8 @@ class TimeProbe : public Base {
   // year, month, day, hour, minute, second, diffHour, diffMinute as stored.
   std::string fields() const {
     char buf[96];
-    std::snprintf(buf, sizeof buf, "%d-%d-%d %d:%d:%d %+d:%d", this->year, this->month,
-                  this->day, this->hour, this->minute, this->second, this->diffHour,
-                  this->diffMinute);
+    std::snprintf(buf, sizeof buf, "%d-%d-%d %d:%d:%d %+d:%d", this->year, this->month, this->day,
+                  this->hour, this->minute, this->second, this->diffHour, this->diffMinute);
     return buf;
   }
   const char* bound() const { return *this->timeStringRef; }
