@@ -8,7 +8,6 @@
 
 static_assert(sizeof(ASN1TDynOctStr) == sizeof(ASN1DynOctStr), "no added field");
 static_assert(sizeof(ASN1TDynBitStr) == sizeof(ASN1DynBitStr), "no added field");
-static_assert(sizeof(ASN1TObjId) == sizeof(ASN1OBJID), "no added field");
 static_assert(sizeof(ASN1TSeqOfList) == sizeof(_Asn1RTDList), "no added field");
 static_assert(sizeof(ASN1TPDU) == sizeof(void*), "one context reference");
 static_assert(sizeof(ASN1TPDUSeqOfList) == sizeof(_Asn1RTDList) + sizeof(void*), "");
@@ -172,42 +171,6 @@ TEST(ObjectValue, ClearedAndCopiedWhole) {
   EXPECT_EQ(obj.index, 3u);
   EXPECT_EQ(obj.decoded, &payload);
   EXPECT_EQ(obj.encodedLength, 9u);
-}
-
-TEST(ObjIdValue, CopiesArcsAndNeverPassesTheRecord) {
-  const unsigned int arcs[] = {1, 2, 840, 113549};
-  ASN1TObjId oid(4, arcs);
-  EXPECT_EQ(oid.count, 4u);
-  EXPECT_EQ(oid.arcs[3], 113549u);
-  ASN1TObjId copy(oid);
-  ASN1TObjId assigned;
-  EXPECT_EQ(assigned.count, 0u);
-  assigned = static_cast<const ASN1OBJID&>(copy);
-  EXPECT_EQ(assigned.count, 4u);
-  EXPECT_EQ(assigned.arcs[2], 840u);
-  assigned = assigned;
-  EXPECT_EQ(assigned.arcs[2], 840u);
-
-  // More arcs than the record holds: cut to its capacity, the memory after it untouched.
-  unsigned int many[255];
-  for (unsigned int i = 0; i < 255; ++i) many[i] = i;
-  struct Guarded {
-    ASN1TObjId oid;
-    uint32_t guard[8];
-  };
-  Guarded g;
-  for (uint32_t& w : g.guard) w = 0xdeadbeef;
-  g.oid = ASN1TObjId(255, many);
-  EXPECT_EQ(g.oid.count, static_cast<uint32_t>(ASN1OBJID_MAXARCS));
-  EXPECT_EQ(g.oid.arcs[ASN1OBJID_MAXARCS - 1], ASN1OBJID_MAXARCS - 1u);
-  ASN1OBJID corrupt = g.oid;
-  corrupt.count = 100000;
-  g.oid = corrupt;
-  EXPECT_EQ(g.oid.count, static_cast<uint32_t>(ASN1OBJID_MAXARCS));
-  for (uint32_t w : g.guard) EXPECT_EQ(w, 0xdeadbeefu);
-
-  ASN1TObjId none(3, nullptr);
-  EXPECT_EQ(none.count, 0u);
 }
 
 TEST(StreamWrappers, EncodersHoldValuesAndDecodersHoldVariables) {

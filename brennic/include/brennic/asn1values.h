@@ -152,8 +152,6 @@ struct ASN1TSeqExt : public _Asn1RTDList {
   }
 };
 
-/* ASN1TObjId, the object identifier value, is declared with the identifier functions. */
-
 /* Base of the values of a protocol data unit: one counted reference to the context whose heap
  * holds the value's memory, so that the memory lives as long as the value. */
 struct ASN1TPDU {
