@@ -19,14 +19,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int check = rtUTF8ToWCS(nullptr, text.get(), nullptr, 0);
   FUZZ_CHECK(check == reference::UTF8ToWCS(text.get(), nullptr, 0));
   if (check == 0) {
-    // Valid text converts back unit by unit (characters above 0xFFFF excepted) into no more
-    // bytes than it had.
+    // The units of valid text go back through the writer, which must agree with the reference
+    // for an array of every size up to the text's (the first two input bytes pick one more).
     std::vector<ASN1WCHAR> all(std::strlen(text.get()) + 1);
     int n = rtUTF8ToWCS(nullptr, text.get(), all.data(), all.size());
     FUZZ_CHECK(n >= 0);
-    std::vector<uint8_t> utf8(3 * static_cast<size_t>(n) + 1);
-    FUZZ_CHECK(rtWCSToUTF8(nullptr, all.data(), static_cast<size_t>(n), utf8.data(), utf8.size()) >=
-               0);
+    size_t full = 3 * static_cast<size_t>(n);
+    for (size_t size : {full, units % (full + 1)}) {
+      std::unique_ptr<uint8_t[]> out(new uint8_t[size + 1]);
+      std::vector<uint8_t> ref(size + 1);
+      std::memset(out.get(), 0xEE, size + 1);
+      std::memset(ref.data(), 0xEE, size + 1);
+      int w = rtWCSToUTF8(nullptr, all.data(), static_cast<size_t>(n), out.get(), size);
+      FUZZ_CHECK(w == reference::WCSToUTF8(all.data(), static_cast<size_t>(n), ref.data(), size));
+      if (w >= 0) FUZZ_CHECK(std::memcmp(out.get(), ref.data(), static_cast<size_t>(w)) == 0);
+      FUZZ_CHECK(out[size] == 0xEE);
+    }
   }
   return 0;
 }

@@ -9,6 +9,7 @@
 #include "support/core_fixture.h"
 #include "support/failing_malloc.h"
 #include "support/reference_parsers.h"
+#include "types/utf8_runs.h"
 
 namespace {
 
@@ -163,6 +164,28 @@ TEST(WCSToUTF8, FullArrayInsideMixedText) {
     EXPECT_EQ(std::memcmp(buf.data(), full.data(), fit), 0) << size;
     for (size_t k = fit; k < buf.size(); ++k) ASSERT_EQ(buf[k], 0xEE) << size << " at " << k;
   }
+}
+
+// The portable block writer for units below 0x800 (the one used where the byte shuffle is
+// missing) writes what the reference writes, on every mix of one- and two-byte units.
+TEST(WCSToUTF8, PortableShortUnitBlock) {
+  for (unsigned mix = 0; mix < 256; ++mix) {
+    ASN1WCHAR units[8];
+    for (int k = 0; k < 8; ++k) {
+      units[k] = static_cast<ASN1WCHAR>(mix & (1u << k) ? 0x80 + 97 * (mix + k) % 0x780
+                                                        : (mix * 7 + k) % 0x80);
+    }
+    uint8_t expected[16], got[19];
+    int n = reference::WCSToUTF8(units, 8, expected, sizeof expected);
+    size_t written = 0;
+    ASSERT_TRUE(brennic::detail::mixedUnits8(units, got, &written));
+    ASSERT_EQ(written, static_cast<size_t>(n));
+    EXPECT_EQ(std::memcmp(got, expected, written), 0) << mix;
+  }
+  const ASN1WCHAR wide[8] = {0x41, 0x800, 0x41, 0x41, 0x41, 0x41, 0x41, 0x41};
+  uint8_t out[19];
+  size_t written = 0;
+  EXPECT_FALSE(brennic::detail::mixedUnits8(wide, out, &written));
 }
 
 TEST(UTF8Char, SizesEncodingAndDecoding) {

@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "types/utf8_runs.h"
+#include "types/utf8_ssse3.h"
 
 namespace {
 
@@ -86,6 +87,29 @@ int decodeUTF8(const uint8_t* p, const uint8_t* const end, ASN1WCHAR* wcs, size_
   return kStore ? static_cast<int>(count) : 0;
 }
 
+// Units below 0x800, a block of 8 at a time: with the byte shuffle where the processor has it,
+// otherwise with mixedUnits8 and its spare byte (so it needs 3 bytes of room beyond the block
+// and a unit after it). Advances *i and *pos; false when no block was taken.
+bool encodeShortRun(const ASN1WCHAR* src, size_t left, uint8_t* dst, size_t room, size_t* i,
+                    size_t* pos) {
+#if BRENNIC_UTF8_SSSE3
+  if (cpuHasSsse3()) {
+    size_t used;
+    size_t written = encodeShortUnitsSsse3(src, left, dst, room, &used);
+    *i += used;
+    *pos += written;
+    return used != 0;
+  }
+#endif
+  size_t written;
+  if (left > 8 && room >= 16 + 3 && mixedUnits8(src, dst, &written)) {
+    *i += 8;
+    *pos += written;
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 extern "C" {
@@ -116,21 +140,11 @@ int rtWCSToUTF8(ASN1CTXT* pctxt, const ASN1WCHAR* wcs, size_t nunits, uint8_t* b
         pos += 8;
         continue;
       }
-      size_t written;
-      if (left > 8 && room >= 16 + 3 && mixedUnits8(wcs + i, buf + pos, &written)) {
-        i += 8;
-        pos += written;
-        continue;
-      }
+      if (encodeShortRun(wcs + i, left, buf + pos, room, &i, &pos)) continue;
       if (room < 1) return ASN1STAT_BUF_OVERFLOW;
       buf[pos++] = static_cast<uint8_t>(u);
     } else if (u < 0x800) {
-      size_t written;
-      if (left > 8 && room >= 16 + 3 && mixedUnits8(wcs + i, buf + pos, &written)) {
-        i += 8;
-        pos += written;
-        continue;
-      }
+      if (encodeShortRun(wcs + i, left, buf + pos, room, &i, &pos)) continue;
       if (room < 2) return ASN1STAT_BUF_OVERFLOW;
       buf[pos] = static_cast<uint8_t>(0xC0 | (u >> 6));
       buf[pos + 1] = static_cast<uint8_t>(0x80 | (u & 0x3F));

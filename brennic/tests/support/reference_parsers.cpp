@@ -478,4 +478,25 @@ int32_t UTF8DecodeChar(const uint8_t* bytes, int32_t* count) {
   return static_cast<int32_t>(value);
 }
 
+int WCSToUTF8(const ASN1WCHAR* wcs, size_t count, uint8_t* buf, size_t size) {
+  size_t pos = 0;
+  for (size_t i = 0; i < count; ++i) {
+    unsigned u = static_cast<uint16_t>(wcs[i]);
+    if (u < 0x80) {
+      if (pos + 1 > size) return -1;
+      buf[pos++] = static_cast<uint8_t>(u);
+    } else if (u < 0x800) {
+      if (pos + 2 > size) return -1;
+      buf[pos++] = static_cast<uint8_t>(0xC0 | (u >> 6));
+      buf[pos++] = static_cast<uint8_t>(0x80 | (u & 0x3F));
+    } else {
+      if (pos + 3 > size) return -1;
+      buf[pos++] = static_cast<uint8_t>(0xE0 | (u >> 12));
+      buf[pos++] = static_cast<uint8_t>(0x80 | ((u >> 6) & 0x3F));
+      buf[pos++] = static_cast<uint8_t>(0x80 | (u & 0x3F));
+    }
+  }
+  return static_cast<int>(pos);
+}
+
 }  // namespace reference

@@ -50,6 +50,9 @@ int UTF8ToWCS(const char* utf8, ASN1WCHAR* wcs, size_t size);
 int UTF8Len(const char* utf8);
 int32_t UTF8DecodeChar(const uint8_t* bytes, int32_t* count);
 
+// UTF-8 encoding unit by unit into buf (size bytes): the bytes written, or -1.
+int WCSToUTF8(const ASN1WCHAR* wcs, size_t count, uint8_t* buf, size_t size);
+
 }  // namespace reference
 
 #endif  // BRENNIC_TESTS_REFERENCE_PARSERS_H
