@@ -7,6 +7,7 @@
 // arguments, and every package handle is counted until MsiCloseHandle.
 #include <algorithm>
 
+#include "messages.h"
 #include "sim/sim_windows.h"
 
 namespace vorentil::sim {
@@ -15,15 +16,6 @@ namespace {
 constexpr std::uint32_t kErrorInstallPackageOpenFailed = 1619;
 constexpr std::uint32_t kErrorNoMoreItems = 259;
 constexpr int kInstallStateInvalidArg = -2;
-
-std::u16string Number(std::uint32_t value) {
-  std::u16string digits;
-  do {
-    digits.insert(digits.begin(), static_cast<char16_t>(u'0' + value % 10));
-    value /= 10;
-  } while (value != 0);
-  return digits;
-}
 
 std::u16string ParentOf(const std::u16string& path) {
   const std::size_t slash = path.rfind(u'\\');
@@ -253,7 +245,7 @@ std::uint32_t SimWindows::MsiOpenPackageExW(const std::u16string& packagePath,
     openPackages_[static_cast<std::uint32_t>(value)] = Fold(packagePath);
     *handle = static_cast<MsiHandle>(value);
   }
-  msiCalls.push_back({"MsiOpenPackageExW", {packagePath, Number(options)}, result});
+  msiCalls.push_back({"MsiOpenPackageExW", {packagePath, DecimalText(options)}, result});
   return result;
 }
 
@@ -261,13 +253,13 @@ std::uint32_t SimWindows::MsiCloseHandle(MsiHandle handle) {
   const auto value = static_cast<std::uint32_t>(handle);
   const std::uint32_t result = ReleaseHandle(value, "msi") ? 0 : win::kErrorInvalidHandle;
   openPackages_.erase(value);
-  msiCalls.push_back({"MsiCloseHandle", {Number(value)}, result});
+  msiCalls.push_back({"MsiCloseHandle", {DecimalText(value)}, result});
   return result;
 }
 
 std::uint32_t SimWindows::MsiGetPropertyW(MsiHandle install, const std::u16string& name,
                                           char16_t* buffer, std::uint32_t* length) {
-  const std::u16string size = Number(*length);
+  const std::u16string size = DecimalText(*length);
   std::uint32_t result = win::kErrorInvalidHandle;
   auto open = openPackages_.find(static_cast<std::uint32_t>(install));
   if (open != openPackages_.end()) {
@@ -296,7 +288,7 @@ std::uint32_t SimWindows::MsiGetProductPropertyW(MsiHandle, const std::u16string
 std::uint32_t SimWindows::MsiGetProductInfoW(const std::u16string& product,
                                              const std::u16string& property, char16_t* buffer,
                                              std::uint32_t* length) {
-  const std::u16string size = buffer == nullptr ? u"null" : Number(*length);
+  const std::u16string size = buffer == nullptr ? u"null" : DecimalText(*length);
   std::uint32_t result = win::kErrorUnknownProduct;
   auto it = products.find(product);
   if (it != products.end() && it->second.state != win::kInstallStateUnknown) {
@@ -340,7 +332,7 @@ std::uint32_t SimWindows::MsiEnumRelatedProductsW(const std::u16string& upgradeC
     }
   }
   msiCalls.push_back(
-      {"MsiEnumRelatedProductsW", {upgradeCode, Number(reserved), Number(index)}, result});
+      {"MsiEnumRelatedProductsW", {upgradeCode, DecimalText(reserved), DecimalText(index)}, result});
   return result;
 }
 
@@ -373,7 +365,7 @@ std::uint32_t SimWindows::MsiSourceListClearAllW(const std::u16string& product,
   if (it != products.end()) it->second.sourceListCalls.push_back(u"ClearAll");
   const std::uint32_t result = it != products.end() ? 0 : win::kErrorUnknownProduct;
   msiCalls.push_back({"MsiSourceListClearAllW",
-                      {product, userName ? userName : u"(null)", Number(reserved)},
+                      {product, userName ? userName : u"(null)", DecimalText(reserved)},
                       result});
   return result;
 }
@@ -385,7 +377,7 @@ std::uint32_t SimWindows::MsiSourceListForceResolutionW(const std::u16string& pr
   if (it != products.end()) it->second.sourceListCalls.push_back(u"ForceResolution");
   const std::uint32_t result = it != products.end() ? 0 : win::kErrorUnknownProduct;
   msiCalls.push_back({"MsiSourceListForceResolutionW",
-                      {product, userName ? userName : u"(null)", Number(reserved)},
+                      {product, userName ? userName : u"(null)", DecimalText(reserved)},
                       result});
   return result;
 }
@@ -400,7 +392,7 @@ std::uint32_t SimWindows::MsiSourceListSetInfoW(const std::u16string& product,
   const std::uint32_t result = it != products.end() ? 0 : win::kErrorUnknownProduct;
   msiCalls.push_back(
       {"MsiSourceListSetInfoW",
-       {product, userSid ? userSid : u"(null)", Number(context), Number(options), property, value},
+       {product, userSid ? userSid : u"(null)", DecimalText(context), DecimalText(options), property, value},
        result});
   return result;
 }
