@@ -7,7 +7,10 @@
 
 #include <cstdlib>
 #include <list>
+#include <string>
 #include <vector>
+
+#include "ratio_table.h"
 
 namespace {
 
@@ -126,5 +129,23 @@ void BM_CoreVectorAppend(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * kAppendTotal);
 }
 BENCHMARK(BM_CoreVectorAppend)->Arg(4)->Arg(16)->Arg(64);
+
+// The goals of the ratio table: the heap's allocation and release against malloc and free; the
+// list and the memory buffer are reported beside their standard counterparts.
+const struct Goals {
+  Goals() {
+    for (const char* n : {"100", "1000", "10000"}) {
+      for (const char* size : {"64", "128"}) {
+        const std::string args = std::string("/") + n + "/" + size;
+        bench::AddRatioGoal("BM_CoreHeapAllocRelease" + args, "BM_CoreMallocFree" + args, 1.2);
+      }
+    }
+    bench::AddRatioGoal("BM_CoreDListAppend", "BM_CoreStdListPushBack", 0);
+    for (const char* piece : {"/4", "/16", "/64"}) {
+      bench::AddRatioGoal(std::string("BM_CoreMemBufAppend") + piece,
+                          std::string("BM_CoreVectorAppend") + piece, 0);
+    }
+  }
+} goals;
 
 }  // namespace

@@ -5,20 +5,19 @@
 //     boost::dynamic_bitset holding the same bits (goal: within 1.5 times).
 //
 // Each benchmark iteration is a batch of operations timed by the thread's CPU time (the machine
-// is shared); work that restores the inputs between batches is outside the timing. The program
-// prints this file's ratio table at exit, after the rest of the report.
+// is shared); work that restores the inputs between batches is outside the timing.
 #include <benchmark/benchmark.h>
 #include <brennic/brennic.h>
 #include <openssl/asn1.h>
 #include <time.h>
 
-#include <algorithm>
 #include <boost/dynamic_bitset.hpp>
 #include <cstdint>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
+
+#include "ratio_table.h"
 
 namespace {
 
@@ -28,81 +27,29 @@ double ThreadCpuSeconds() {
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
-// Seconds per operation of every benchmark call, with the call's iteration count, so that the
-// table can take the median over the repetitions of the final run.
-struct Table {
-  struct Goal {
-    std::string ours, peer;
-    double limit;
-  };
-  std::map<std::string, std::vector<std::pair<int64_t, double>>> calls;
-  std::vector<Goal> goals;
-
-  double Median(const std::string& name, bool* found) const {
-    auto it = calls.find(name);
-    *found = it != calls.end() && !it->second.empty();
-    if (!*found) return 0;
-    int64_t most = 0;
-    for (const auto& c : it->second) most = std::max(most, c.first);
-    std::vector<double> v;
-    for (const auto& c : it->second)
-      if (c.first == most) v.push_back(c.second);
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-  }
-
-  ~Table() {
-    bool any = false;
-    for (const Goal& g : goals) {
-      bool haveOurs, havePeer;
-      const double ours = Median(g.ours, &haveOurs), peer = Median(g.peer, &havePeer);
-      if (!haveOurs || !havePeer || peer <= 0) continue;
-      if (!any) {
-        std::printf("\nTime classes and bit strings: CPU time per operation / the peer's\n");
-        std::printf("%-34s %-34s %10s %10s %7s %5s\n", "function", "peer", "ns/op", "peer ns",
-                    "ratio", "goal");
-        any = true;
-      }
-      const double ratio = ours / peer;
-      std::printf("%-34s %-34s %10.1f %10.1f %7.3f %5.2f  %s\n", g.ours.c_str(), g.peer.c_str(),
-                  ours * 1e9, peer * 1e9, ratio, g.limit, ratio <= g.limit ? "met" : "MISSED");
-    }
-  }
-};
-
-Table& Results() {
-  static Table table;
-  return table;
-}
-
 // Runs `op` in batches, restoring the inputs with `restore` (untimed) before each batch.
 template <typename Op, typename Restore>
-void RunBatches(benchmark::State& state, const std::string& name, int batch, Op op,
-                Restore restore) {
-  double total = 0;
+void RunBatches(benchmark::State& state, int batch, Op op, Restore restore) {
   for (auto _ : state) {
     restore();
     const double start = ThreadCpuSeconds();
     for (int i = 0; i < batch; ++i) op();
     const double spent = ThreadCpuSeconds() - start;
     state.SetIterationTime(spent);
-    total += spent;
   }
-  const int64_t ops = static_cast<int64_t>(state.iterations()) * batch;
-  state.SetItemsProcessed(ops);
-  if (ops > 0) Results().calls[name].push_back({state.iterations(), total / ops});
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * batch);
 }
 
 // ---- time --------------------------------------------------------------------------------
 
 const char kGeneralizedTime[] = "20190714093015Z";
 
-void GetYearBrennic(benchmark::State& state, const std::string& name) {
+void GetYearBrennic(benchmark::State& state) {
   ASN1Context* ctxt = new ASN1Context;
   ASN1CtxtPtr holder(ctxt);
   const char* text = kGeneralizedTime;
   RunBatches(
-      state, name, 1024,
+      state, 1024,
       [&] {
         ASN1CGeneralizedTime t(*ctxt, text);
         benchmark::DoNotOptimize(t.getYear());
@@ -110,10 +57,10 @@ void GetYearBrennic(benchmark::State& state, const std::string& name) {
       [] {});
 }
 
-void GetYearOpenSSL(benchmark::State& state, const std::string& name) {
+void GetYearOpenSSL(benchmark::State& state) {
   ASN1_TIME* t = ASN1_TIME_new();
   RunBatches(
-      state, name, 1024,
+      state, 1024,
       [&] {
         struct tm tm;
         benchmark::DoNotOptimize(ASN1_TIME_set_string(t, kGeneralizedTime));
@@ -163,7 +110,7 @@ enum class BitOp { kAnd, kOr, kXor, kShiftLeft, kShiftRight, kCardinality };
 
 const unsigned kShift = 5;
 
-void BitsBrennic(benchmark::State& state, const std::string& name, BitOp op) {
+void BitsBrennic(benchmark::State& state, BitOp op) {
   ASN1Context* ctxt = new ASN1Context;
   ASN1CtxtPtr holder(ctxt);
   ASN1CBitStr a(*ctxt, 0u), b(*ctxt, 0u);
@@ -177,7 +124,7 @@ void BitsBrennic(benchmark::State& state, const std::string& name, BitOp op) {
   // move it, so their inputs are restored before every batch.
   const bool shifts = op == BitOp::kShiftLeft || op == BitOp::kShiftRight;
   RunBatches(
-      state, name, 16,
+      state, 16,
       [&] {
         switch (op) {
           case BitOp::kAnd:
@@ -206,7 +153,7 @@ void BitsBrennic(benchmark::State& state, const std::string& name, BitOp op) {
       });
 }
 
-void BitsBoost(benchmark::State& state, const std::string& name, BitOp op) {
+void BitsBoost(benchmark::State& state, BitOp op) {
   // Room for the bits a right shift moves past the value, as the growable string makes.
   const size_t size = kBits + 16 * kShift;
   const boost::dynamic_bitset<> first = ToBoost(FirstOperand(), size);
@@ -214,7 +161,7 @@ void BitsBoost(benchmark::State& state, const std::string& name, BitOp op) {
   const boost::dynamic_bitset<> b = ToBoost(SecondOperand(), size);
   const bool shifts = op == BitOp::kShiftLeft || op == BitOp::kShiftRight;
   RunBatches(
-      state, name, 16,
+      state, 16,
       [&] {
         switch (op) {
           case BitOp::kAnd:
@@ -245,15 +192,14 @@ void BitsBoost(benchmark::State& state, const std::string& name, BitOp op) {
 
 template <typename Fn, typename... Args>
 void Add(const std::string& name, Fn fn, Args... args) {
-  benchmark::RegisterBenchmark(name.c_str(), fn, name, args...)->UseManualTime();
+  benchmark::RegisterBenchmark(name.c_str(), fn, args...)->UseManualTime();
 }
 
 struct Registration {
   Registration() {
-    Table& t = Results();
     Add("GeneralizedTimeGetYear/brennic", GetYearBrennic);
     Add("GeneralizedTimeGetYear/openssl", GetYearOpenSSL);
-    t.goals.push_back({"GeneralizedTimeGetYear/brennic", "GeneralizedTimeGetYear/openssl", 1.0});
+    bench::AddRatioGoal("GeneralizedTimeGetYear/brennic", "GeneralizedTimeGetYear/openssl", 1.0);
     const struct {
       const char* name;
       BitOp op;
@@ -268,7 +214,7 @@ struct Registration {
       const std::string peer = std::string("BitStr/") + o.name + "/boost/1e6";
       Add(ours, BitsBrennic, o.op);
       Add(peer, BitsBoost, o.op);
-      t.goals.push_back({ours, peer, 1.5});
+      bench::AddRatioGoal(ours, peer, 1.5);
     }
   }
 };

@@ -1,7 +1,6 @@
 // Speed of the value functions against the peers a user would pick, on the same inputs in the
 // same run: OpenSSL, GMP, ICU, the C library's iconv and stdio, and memcpy as the physical limit.
-// After the usual report the program prints the ratio of each function's median time to its
-// peer's, with the goal the ratio has to meet.
+// Each pair is a goal of the program's ratio table.
 #include <benchmark/benchmark.h>
 #include <brennic/brennic.h>
 #include <gmp.h>
@@ -19,6 +18,8 @@
 #include <map>
 #include <string>
 #include <vector>
+
+#include "ratio_table.h"
 
 namespace {
 
@@ -475,12 +476,6 @@ void HexDumpFprintf(benchmark::State& state) {
 // ---------------------------------------------------------------------------------------------
 // Registration and the ratio table
 
-struct Goal {
-  std::string ours, peer;
-  double limit;  // the ratio ours / peer must not exceed this
-};
-std::vector<Goal> g_goals;
-
 template <class Fn, class... Args>
 void Add(const std::string& name, Fn fn, Args... args) {
   benchmark::RegisterBenchmark(name.c_str(), fn, args...);
@@ -496,9 +491,9 @@ void RegisterAll() {
     Add("BigIntToString10/brennic" + k, ToStringBrennic, 10, t);
     Add("BigIntToString10/openssl" + k, ToStringOpenSSL, 10, t);
     Add("BigIntToString10/gmp" + k, ToStringGmp, 10, t);
-    g_goals.push_back({"BigIntSetStr10/brennic" + k, "BigIntSetStr10/openssl" + k, 1.0});
-    if (n <= 1000) g_goals.push_back({"BigIntSetStr10/brennic" + k, "BigIntSetStr10/gmp" + k, 1.5});
-    g_goals.push_back({"BigIntToString10/brennic" + k, "BigIntToString10/openssl" + k, 0.5});
+    bench::AddRatioGoal("BigIntSetStr10/brennic" + k, "BigIntSetStr10/openssl" + k, 1.0);
+    if (n <= 1000) bench::AddRatioGoal("BigIntSetStr10/brennic" + k, "BigIntSetStr10/gmp" + k, 1.5);
+    bench::AddRatioGoal("BigIntToString10/brennic" + k, "BigIntToString10/openssl" + k, 0.5);
   }
   for (size_t n : {32u, 2048u}) {
     const std::string& t = Hexadecimal(n);
@@ -509,8 +504,8 @@ void RegisterAll() {
     Add("BigIntToString16/brennic" + k, ToStringBrennic, 16, t);
     Add("BigIntToString16/openssl" + k, ToStringOpenSSL, 16, t);
     Add("BigIntToString16/gmp" + k, ToStringGmp, 16, t);
-    g_goals.push_back({"BigIntSetStr16/brennic" + k, "BigIntSetStr16/gmp" + k, 1.5});
-    g_goals.push_back({"BigIntToString16/brennic" + k, "BigIntToString16/gmp" + k, 1.5});
+    bench::AddRatioGoal("BigIntSetStr16/brennic" + k, "BigIntSetStr16/gmp" + k, 1.5);
+    bench::AddRatioGoal("BigIntToString16/brennic" + k, "BigIntToString16/gmp" + k, 1.5);
   }
   const struct {
     const char* key;
@@ -524,8 +519,8 @@ void RegisterAll() {
     Add("OidToStr/brennic" + k, OidToStrBrennic, o.text);
     Add("OidToStr/snprintf" + k, OidToStrSnprintf, o.text);
     Add("OidToStr/openssl" + k, OidToStrOpenSSL, o.text);
-    g_goals.push_back({"StrToOid/brennic" + k, "StrToOid/strtoul" + k, 1.2});
-    g_goals.push_back({"OidToStr/brennic" + k, "OidToStr/snprintf" + k, 0.5});
+    bench::AddRatioGoal("StrToOid/brennic" + k, "StrToOid/strtoul" + k, 1.2);
+    bench::AddRatioGoal("OidToStr/brennic" + k, "OidToStr/snprintf" + k, 0.5);
   }
   const struct {
     const char* key;
@@ -539,13 +534,13 @@ void RegisterAll() {
     Add(k + "/brennic", ParseTimeBrennic, t.text, t.utc);
     Add(k + "/openssl", ParseTimeOpenSSL, t.text, t.utc);
     Add(k + "/sscanf", ParseTimeSscanf, t.text, t.utc);
-    g_goals.push_back({k + "/brennic", k + "/openssl", 0.5});
+    bench::AddRatioGoal(k + "/brennic", k + "/openssl", 0.5);
   }
   for (bool fraction : {false, true}) {
     std::string k = fraction ? "/fraction" : "/Z";
     Add("MakeGeneralizedTime/brennic" + k, MakeTimeBrennic, fraction);
     Add("MakeGeneralizedTime/snprintf" + k, MakeTimeSnprintf, fraction);
-    g_goals.push_back({"MakeGeneralizedTime/brennic" + k, "MakeGeneralizedTime/snprintf" + k, 0.5});
+    bench::AddRatioGoal("MakeGeneralizedTime/brennic" + k, "MakeGeneralizedTime/snprintf" + k, 0.5);
   }
   const char* texts[] = {"ascii", "russian", "4byte"};
   for (int w = 0; w < 3; ++w) {
@@ -557,71 +552,17 @@ void RegisterAll() {
     Add("WCSToUTF8/brennic" + k, ToUtf8Brennic, w);
     Add("WCSToUTF8/icu" + k, ToUtf8Icu, w);
     Add("WCSToUTF8/iconv" + k, ToUtf8Iconv, w);
-    g_goals.push_back({"UTF8ToWCS/brennic" + k, "UTF8ToWCS/icu" + k, 1.0});
-    g_goals.push_back({"WCSToUTF8/brennic" + k, "WCSToUTF8/icu" + k, 1.0});
+    bench::AddRatioGoal("UTF8ToWCS/brennic" + k, "UTF8ToWCS/icu" + k, 1.0);
+    bench::AddRatioGoal("WCSToUTF8/brennic" + k, "WCSToUTF8/icu" + k, 1.0);
   }
   Add("HexDumpToFile/brennic/64KiB", HexDumpBrennic);
   Add("HexDumpToFile/fprintf/64KiB", HexDumpFprintf);
-  g_goals.push_back({"HexDumpToFile/brennic/64KiB", "HexDumpToFile/fprintf/64KiB", 0.1});
+  bench::AddRatioGoal("HexDumpToFile/brennic/64KiB", "HexDumpToFile/fprintf/64KiB", 0.1);
 }
 
-// Console report as usual; the median (or the single) time of every run is kept for the table.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) {
-      if (r.error_occurred) continue;
-      // CPU time: the machine is shared, and wall time counts the other processes' turns too.
-      double seconds = r.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
-      if (r.run_type == Run::RT_Aggregate) {
-        if (r.aggregate_name == "median") median_[r.run_name.str()] = seconds;
-      } else {
-        single_[r.run_name.str()] = seconds;
-      }
-    }
-  }
-
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    std::printf("\nRatio table: median CPU time of the function / median CPU time of its peer\n");
-    std::printf("%-44s %-32s %8s %6s  %s\n", "function", "peer", "ratio", "goal", "");
-    int missed = 0;
-    for (const Goal& g : g_goals) {
-      double ours, peer;
-      if (!Find(g.ours, &ours) || !Find(g.peer, &peer) || peer <= 0) continue;
-      double ratio = ours / peer;
-      bool ok = ratio <= g.limit;
-      missed += ok ? 0 : 1;
-      std::printf("%-44s %-32s %8.3f %6.2f  %s\n", g.ours.c_str(), g.peer.c_str(), ratio, g.limit,
-                  ok ? "met" : "MISSED");
-    }
-    std::printf("%d goal(s) missed\n", missed);
-  }
-
- private:
-  bool Find(const std::string& name, double* seconds) const {
-    auto m = median_.find(name);
-    if (m != median_.end()) {
-      *seconds = m->second;
-      return true;
-    }
-    auto s = single_.find(name);
-    if (s == single_.end()) return false;
-    *seconds = s->second;
-    return true;
-  }
-  std::map<std::string, double> median_, single_;
-};
+// Registered at start-up, like the benchmarks of the other files.
+const struct Registrar {
+  Registrar() { RegisterAll(); }
+} registrar;
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  RegisterAll();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
-}
