@@ -198,6 +198,11 @@ TEST_F(StreamTest, BufferedFailuresAreRecorded) {
   EXPECT_EQ(ctxt.errInfo.status, -6);
   dev.writeResult = 0;
   ASSERT_EQ(Write("abc"), 0);
+  dev.writeResult = -5;
+  rtErrReset(&ctxt.errInfo);
+  EXPECT_EQ(Write(std::string(1022, 'w')), -5) << "passing the buffered bytes fails";
+  EXPECT_EQ(ctxt.errInfo.status, -5);
+  EXPECT_EQ(ctxt.byteIndex, 3u);
   dev.writeResult = -4;
   rtErrReset(&ctxt.errInfo);
   EXPECT_EQ(rtStreamBufFlush(&ctxt), -4);

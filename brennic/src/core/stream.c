@@ -81,7 +81,7 @@ int rtStreamBufWrite(ASN1CTXT* pctxt, const uint8_t* data, uint32_t count) {
     /* Pass the bytes collected so far; an empty buffer needs no call. */
     if (pctxt->byteIndex > 0) {
       stat = rtStreamWrite(pctxt, pctxt->bufData, pctxt->byteIndex);
-      if (stat != 0) return stat;
+      if (stat != 0) return brnRecord(pctxt, stat);
     }
     pctxt->byteIndex = 0;
   }
