@@ -7,14 +7,12 @@
 #include <stddef.h>
 #include <string.h>
 
+#include "types/scan_text.h"
+
 namespace brennic {
 namespace timetext {
 
-inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-inline bool isSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+using detail::isDigit;
 
 /* A zero-terminated text; positions at or past its end read as '\0'. */
 struct Text {
@@ -24,29 +22,12 @@ struct Text {
   char at(size_t i) const { return i < len ? s[i] : '\0'; }
 };
 
-/* A "%<width>d" conversion starting at pos: white space is skipped, then at most `width`
- * characters of an optional sign and digits are used. On success stores the value, moves pos past
- * the characters used and returns true; returns false when no digit could be converted. */
+/* A "%<width>d" conversion starting at pos (see scanWidthInt). On success stores the value,
+ * moves pos past the characters used and returns true; false when no digit could be converted. */
 inline bool scanInt(const Text& t, size_t& pos, int width, int* value) {
-  size_t i = pos;
-  while (isSpace(t.at(i))) ++i;
-  int used = 0;
-  bool negative = false;
-  if (t.at(i) == '+' || t.at(i) == '-') {
-    negative = t.at(i) == '-';
-    ++i;
-    ++used;
-  }
-  int v = 0, digits = 0;
-  while (used < width && isDigit(t.at(i))) {
-    v = v * 10 + (t.at(i) - '0');
-    ++i;
-    ++used;
-    ++digits;
-  }
-  if (digits == 0) return false;
-  *value = negative ? -v : v;
-  pos = i;
+  const char* next;
+  if (!detail::scanWidthInt(t.s + pos, width, value, &next)) return false;
+  pos = static_cast<size_t>(next - t.s);
   return true;
 }
 
