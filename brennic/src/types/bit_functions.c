@@ -6,24 +6,23 @@ static int bitInRange(int numbits, int bitIndex) { return bitIndex >= 0 && bitIn
 
 static unsigned char bitMask(int bitIndex) { return (unsigned char)(0x80u >> (bitIndex & 7)); }
 
-int rtSetBit(unsigned char* data, int numbits, int bitIndex) {
+/* Sets or clears one bit; returns the byte's previous value under the bit's mask. */
+static int changeBit(unsigned char* data, int numbits, int bitIndex, int set) {
   unsigned char mask, old;
   if (!bitInRange(numbits, bitIndex)) return ASN1STAT_BIT_INDEX;
   if (data == 0) return ASN1STAT_BAD_PARAM;
   mask = bitMask(bitIndex);
   old = data[bitIndex / 8];
-  data[bitIndex / 8] = (unsigned char)(old | mask);
+  data[bitIndex / 8] = (unsigned char)(set ? old | mask : old & ~mask);
   return old & mask;
 }
 
+int rtSetBit(unsigned char* data, int numbits, int bitIndex) {
+  return changeBit(data, numbits, bitIndex, 1);
+}
+
 int rtClearBit(unsigned char* data, int numbits, int bitIndex) {
-  unsigned char mask, old;
-  if (!bitInRange(numbits, bitIndex)) return ASN1STAT_BIT_INDEX;
-  if (data == 0) return ASN1STAT_BAD_PARAM;
-  mask = bitMask(bitIndex);
-  old = data[bitIndex / 8];
-  data[bitIndex / 8] = (unsigned char)(old & ~mask);
-  return old & mask;
+  return changeBit(data, numbits, bitIndex, 0);
 }
 
 int rtTestBit(const unsigned char* data, int numbits, int bitIndex) {
