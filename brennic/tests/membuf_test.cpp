@@ -87,6 +87,17 @@ TEST_F(MemBufTest, FreeGivesBackOnlyDynamicMemory) {
   ASSERT_EQ(rtMemBufAppend(&buf, reinterpret_cast<const uint8_t*>("abc"), 3), 0);
   rtMemBufFree(&buf);
   EXPECT_EQ(HeapBlocks(ctxt.valueHeap), base);
+  EXPECT_EQ(buf.data, nullptr);
+  EXPECT_EQ(buf.allocSize, 0u);
+  rtMemBufFree(&buf);  // nothing left to give back a second time
+  ASSERT_EQ(rtMemBufAppend(&buf, reinterpret_cast<const uint8_t*>("de"), 2), 0)
+      << "an append after a free takes a new block instead of writing into the old one";
+  int32_t len = 0;
+  const uint8_t* data = rtMemBufGetData(&buf, &len);
+  ASSERT_EQ(len, 2);
+  EXPECT_EQ(std::memcmp(data, "de", 2), 0);
+  rtMemBufFree(&buf);
+  EXPECT_EQ(HeapBlocks(ctxt.valueHeap), base);
   uint8_t own[4] = {};
   rtMemBufInit(&ctxt, &buf, 16);
   buf.data = own;

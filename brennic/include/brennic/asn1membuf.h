@@ -35,8 +35,9 @@ typedef struct ASN1MemBuf {
 /* Binds the buffer to the context with the given segment size; allocates nothing. Returns 0. */
 BRENNIC_API int rtMemBufInit(ASN1CTXT* pctxt, ASN1MemBuf* pMemBuf, uint32_t segsize);
 
-/* Gives dynamic memory back to the value heap. The fields are not cleared: initialise the buffer
- * again before further use. */
+/* Gives dynamic memory back to the value heap and leaves the buffer empty (data null, all sizes
+ * 0), bound to the same context and segment size: a second free does nothing and a later append
+ * starts a new block. Memory that is not the heap's (isDynamic 0) is left alone. */
 BRENNIC_API void rtMemBufFree(ASN1MemBuf* pMemBuf);
 
 /* Empties the buffer (usedLength and startIndex 0); the memory stays for reuse. Returns 0. */

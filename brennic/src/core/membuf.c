@@ -19,6 +19,12 @@ int rtMemBufInit(ASN1CTXT* pctxt, ASN1MemBuf* pMemBuf, uint32_t segsize) {
 void rtMemBufFree(ASN1MemBuf* pMemBuf) {
   if (pMemBuf == NULL || pMemBuf->isDynamic != 1 || pMemBuf->ctxt == NULL) return;
   rtMemHeapFreePtr(&pMemBuf->ctxt->valueHeap, pMemBuf->data);
+  /* A stale data pointer and allocSize would let a later append write into the freed block, and
+   * a second free give it back twice: the buffer is left empty instead. */
+  pMemBuf->data = NULL;
+  pMemBuf->allocSize = 0;
+  pMemBuf->usedLength = 0;
+  pMemBuf->startIndex = 0;
 }
 
 int rtMemBufReset(ASN1MemBuf* pMemBuf) {
