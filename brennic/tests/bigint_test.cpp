@@ -251,9 +251,14 @@ TEST_F(BigInt, LentBufferIsReplacedNotFreed) {
   size_t blocks = HeapBlocks(ctxt.valueHeap);
   rtBigIntFree(&ctxt, &n);
   EXPECT_EQ(HeapBlocks(ctxt.valueHeap), blocks - 1);
-  rtBigIntInit(&n);
-  EXPECT_EQ(n.bytes, nullptr);
+  EXPECT_EQ(n.bytes, nullptr) << "no stale pointer for a later set or a second free";
   EXPECT_EQ(n.capacity, 0);
+  EXPECT_EQ(n.signum, 0);
+  rtBigIntFree(&ctxt, &n);
+  ASSERT_EQ(Set("-129", 10), 0);
+  EXPECT_EQ(HeapBlocks(ctxt.valueHeap), blocks);
+  rtBigIntFree(&ctxt, &n);
+  EXPECT_EQ(HeapBlocks(ctxt.valueHeap), blocks - 1);
 }
 
 TEST_F(BigInt, FailedGrowthReportsNoMemory) {

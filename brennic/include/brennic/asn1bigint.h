@@ -92,8 +92,10 @@ BRENNIC_API int rtBigIntToString(ASN1CTXT* pctxt, const ASN1BigNumber* pInt, int
  * Defined only for texts that parse; a text that does not parse compares as zero. */
 BRENNIC_API int rtBigIntStrCompare(ASN1CTXT* pctxt, const char* arg1, const char* arg2);
 
-/* Gives an owned buffer back to the valueHeap. The fields are left as they are: the record must
- * go through rtBigIntInit before it is used again. A null record is ignored. */
+/* Gives an owned buffer back to the valueHeap and clears the record as rtBigIntInit does (zero,
+ * no buffer), so that a second free does nothing and the record can be set again. A lent buffer
+ * is not freed and the record is then left as it is; so it is without a context. A null record
+ * is ignored. */
 BRENNIC_API void rtBigIntFree(ASN1CTXT* pctxt, ASN1BigNumber* pInt);
 
 #ifdef __cplusplus

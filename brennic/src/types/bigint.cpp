@@ -318,7 +318,11 @@ int rtBigIntStrCompare(ASN1CTXT* pctxt, const char* arg1, const char* arg2) {
 
 void rtBigIntFree(ASN1CTXT* pctxt, ASN1BigNumber* pInt) {
   if (pInt == nullptr || !pInt->ownsBuffer || pInt->bytes == nullptr || pInt->capacity == 0) return;
-  if (pctxt != nullptr) rtMemHeapFreePtr(&pctxt->valueHeap, pInt->bytes);
+  if (pctxt == nullptr) return;
+  rtMemHeapFreePtr(&pctxt->valueHeap, pInt->bytes);
+  // Stale bytes and capacity would let the next rtBigIntSetStr write into the freed block and a
+  // second free give it back twice: the record is left as rtBigIntInit leaves it.
+  rtBigIntInit(pInt);
 }
 
 }  // extern "C"
