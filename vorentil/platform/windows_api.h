@@ -250,12 +250,10 @@ class WindowsApi {
   // the terminator; on success the length copied without it; 0 on failure (kErrorEnvvarNotFound).
   virtual std::uint32_t GetEnvironmentVariableW(const std::u16string& name, char16_t* buffer,
                                                 std::uint32_t size) = 0;
-  // These three return the length copied without the terminator, the size needed when the buffer
+  // These two return the length copied without the terminator, the size needed when the buffer
   // is too small, 0 on failure.
   virtual std::uint32_t GetCurrentDirectoryW(std::uint32_t size, char16_t* buffer) = 0;
   virtual std::uint32_t GetSystemDirectoryW(char16_t* buffer, std::uint32_t size) = 0;
-  virtual std::uint32_t GetWindowsDirectoryW(char16_t* buffer, std::uint32_t size) = 0;
-  virtual bool SetCurrentDirectoryW(const std::u16string& path) = 0;
   virtual FindHandle FindFirstFileW(const std::u16string& pattern, FindData* data) = 0;
   virtual bool FindNextFileW(FindHandle search, FindData* data) = 0;
   virtual bool FindClose(FindHandle search) = 0;
@@ -306,8 +304,6 @@ class WindowsApi {
   // kErrorMoreData when the buffer is too small.
   virtual std::uint32_t MsiGetPropertyW(MsiHandle install, const std::u16string& name,
                                         char16_t* buffer, std::uint32_t* length) = 0;
-  virtual std::uint32_t MsiGetProductPropertyW(MsiHandle product, const std::u16string& name,
-                                               char16_t* buffer, std::uint32_t* length) = 0;
   virtual std::uint32_t MsiGetProductInfoW(const std::u16string& product,
                                            const std::u16string& property, char16_t* buffer,
                                            std::uint32_t* length) = 0;
@@ -319,9 +315,6 @@ class WindowsApi {
   virtual int MsiQueryFeatureStateW(const std::u16string& product,
                                     const std::u16string& feature) = 0;
   // userName == nullptr: the current user.
-  virtual std::uint32_t MsiSourceListClearAllW(const std::u16string& product,
-                                               const char16_t* userName,
-                                               std::uint32_t reserved) = 0;
   virtual std::uint32_t MsiSourceListForceResolutionW(const std::u16string& product,
                                                       const char16_t* userName,
                                                       std::uint32_t reserved) = 0;

@@ -115,15 +115,6 @@ std::uint32_t SimWindows::GetSystemDirectoryW(char16_t* buffer, std::uint32_t si
   return CopyOut(systemDirectory, buffer, size);
 }
 
-std::uint32_t SimWindows::GetWindowsDirectoryW(char16_t* buffer, std::uint32_t size) {
-  return CopyOut(windowsDirectory, buffer, size);
-}
-
-bool SimWindows::SetCurrentDirectoryW(const std::u16string& path) {
-  currentDirectory = path;
-  return true;
-}
-
 FindHandle SimWindows::FindFirstFileW(const std::u16string& pattern, FindData* data) {
   const std::u16string full = IsAbsolute(pattern) ? pattern : currentDirectory + u"\\" + pattern;
   const std::u16string folder = Fold(ParentOf(full));
@@ -280,11 +271,6 @@ std::uint32_t SimWindows::MsiGetPropertyW(MsiHandle install, const std::u16strin
   return result;
 }
 
-std::uint32_t SimWindows::MsiGetProductPropertyW(MsiHandle, const std::u16string&, char16_t*,
-                                                 std::uint32_t*) {
-  return win::kErrorInvalidHandle;
-}
-
 std::uint32_t SimWindows::MsiGetProductInfoW(const std::u16string& product,
                                              const std::u16string& property, char16_t* buffer,
                                              std::uint32_t* length) {
@@ -357,17 +343,6 @@ int SimWindows::MsiQueryFeatureStateW(const std::u16string& product,
   msiCalls.push_back(
       {"MsiQueryFeatureStateW", {product, feature}, static_cast<std::uint32_t>(state)});
   return state;
-}
-
-std::uint32_t SimWindows::MsiSourceListClearAllW(const std::u16string& product,
-                                                 const char16_t* userName, std::uint32_t reserved) {
-  auto it = products.find(product);
-  if (it != products.end()) it->second.sourceListCalls.push_back(u"ClearAll");
-  const std::uint32_t result = it != products.end() ? 0 : win::kErrorUnknownProduct;
-  msiCalls.push_back({"MsiSourceListClearAllW",
-                      {product, userName ? userName : u"(null)", DecimalText(reserved)},
-                      result});
-  return result;
 }
 
 std::uint32_t SimWindows::MsiSourceListForceResolutionW(const std::u16string& product,
