@@ -41,7 +41,6 @@ constexpr std::uint32_t kMbIconError = 0x10;
 constexpr std::uint32_t kMbIconWarning = 0x30;
 constexpr std::uint32_t kMbIconInformation = 0x40;
 constexpr int kIdOk = 1;
-constexpr int kIdCancel = 2;
 constexpr int kIdYes = 6;
 constexpr int kIdNo = 7;
 // Window messages and dialog controls.
@@ -61,7 +60,6 @@ constexpr std::uint16_t kRtString = 6;
 constexpr std::uint16_t kRtDialog = 5;
 constexpr std::uint16_t kRtGroupIcon = 14;
 // Registry.
-constexpr std::uint32_t kKeyQueryValue = 0x0001;
 constexpr std::uint32_t kKeySetValue = 0x0002;
 constexpr std::uint32_t kKeyCreateSubKey = 0x0004;
 constexpr std::uint32_t kKeyRead = 0x20019;
@@ -83,7 +81,6 @@ constexpr std::uint32_t kFileAttributeDirectory = 0x10;
 constexpr std::uint32_t kFileAttributeNormal = 0x80;
 constexpr std::uint32_t kMaxPath = 260;
 // Error codes.
-constexpr std::uint32_t kErrorSuccess = 0;
 constexpr std::uint32_t kErrorFileNotFound = 2;
 constexpr std::uint32_t kErrorPathNotFound = 3;
 constexpr std::uint32_t kErrorAccessDenied = 5;
@@ -97,7 +94,6 @@ constexpr std::uint32_t kErrorProcNotFound = 127;
 constexpr std::uint32_t kErrorModNotFound = 126;
 constexpr std::uint32_t kErrorNotAllAssigned = 1300;
 constexpr std::uint32_t kErrorInstallUserExit = 1602;
-constexpr std::uint32_t kErrorInstallFailure = 1603;
 constexpr std::uint32_t kErrorUnknownProduct = 1605;
 constexpr std::uint32_t kErrorUnknownProperty = 1608;
 constexpr std::uint32_t kErrorSuccessRebootInitiated = 1641;
