@@ -112,7 +112,7 @@ struct SimProduct {
   std::map<std::u16string, int> features;
   std::vector<std::u16string> sourceListCalls;              // "ForceResolution"
   std::map<std::u16string, std::u16string> sourceListInfo;  // MsiSourceListSetInfoW
-  std::uint32_t productInfoError = 0;  // forced failure of MsiGetProductInfoW
+  std::uint32_t productInfoError = 0;                       // forced failure of MsiGetProductInfoW
 };
 
 struct MsiCall {

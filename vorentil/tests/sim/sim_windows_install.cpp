@@ -317,8 +317,9 @@ std::uint32_t SimWindows::MsiEnumRelatedProductsW(const std::u16string& upgradeC
       }
     }
   }
-  msiCalls.push_back(
-      {"MsiEnumRelatedProductsW", {upgradeCode, DecimalText(reserved), DecimalText(index)}, result});
+  msiCalls.push_back({"MsiEnumRelatedProductsW",
+                      {upgradeCode, DecimalText(reserved), DecimalText(index)},
+                      result});
   return result;
 }
 
@@ -365,10 +366,10 @@ std::uint32_t SimWindows::MsiSourceListSetInfoW(const std::u16string& product,
   auto it = products.find(product);
   if (it != products.end()) it->second.sourceListInfo[property] = value;
   const std::uint32_t result = it != products.end() ? 0 : win::kErrorUnknownProduct;
-  msiCalls.push_back(
-      {"MsiSourceListSetInfoW",
-       {product, userSid ? userSid : u"(null)", DecimalText(context), DecimalText(options), property, value},
-       result});
+  msiCalls.push_back({"MsiSourceListSetInfoW",
+                      {product, userSid ? userSid : u"(null)", DecimalText(context),
+                       DecimalText(options), property, value},
+                      result});
   return result;
 }
 
