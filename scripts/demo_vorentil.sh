@@ -6,7 +6,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-build=${1:-build/mingw-i686}
+build=$(cd "${1:-build/mingw-i686}" 2>/dev/null && pwd) || {
+  echo "no build folder ${1:-build/mingw-i686}: build the mingw-i686 preset first" >&2
+  exit 1
+}
 exe=$build/vorentil/vorentil.exe
 [ -f "$exe" ] || { echo "no $exe: build the mingw-i686 preset first" >&2; exit 1; }
 
@@ -26,7 +29,7 @@ echo "== vorentil.exe -silent in $fixtures/sample =="
 ls -R "$fixtures/sample" | sed 's/^/  /'
 cd "$fixtures/sample"
 # The helper reports the full 32-bit exit code; the shell's status keeps only its low 8 bits.
-runner=$root/$build/vorentil/e2e/waitexit.exe
+runner=$build/vorentil/e2e/waitexit.exe
 set +e
 if [ -f "$runner" ]; then
   exit_code=$(wine "$runner" vorentil.exe -silent | tr -d '\r' | sed -n 's/^exit code: //p' | tail -n 1)

@@ -76,11 +76,7 @@ std::uint32_t RunBootstrapper(WindowsApi& win, ModuleHandle instance,
       steps.installPlugin(win, run.pluginArgs, run.silent, &logPath, run.reinstall);
   if (r == win::kErrorInstallUserExit) return r;
   if (r != 0) {
-    if (!run.silent) {
-      std::u16string text = MessageText(win, kMsgPluginFailed) + u": " + DecimalText(r) + u".\n";
-      if (!logPath.empty() && win.WStat(logPath) == 0) text += u"Install log: " + logPath;
-      show(text, win::kMbIconError);
-    }
+    if (!run.silent) show(InstallFailureText(win, kMsgPluginFailed, r, logPath), win::kMbIconError);
     return r;
   }
 

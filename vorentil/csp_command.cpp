@@ -1,5 +1,7 @@
 #include "csp_command.h"
 
+#include "plugin_plan.h"
+
 namespace vorentil {
 
 std::u16string AddCspLogPiece(const std::u16string& installerArgs, const std::u16string& logPath) {
@@ -7,8 +9,7 @@ std::u16string AddCspLogPiece(const std::u16string& installerArgs, const std::u1
 }
 
 std::u16string AddCspQuietPiece(const std::u16string& installerArgs) {
-  if (installerArgs.find(u"/q") != std::u16string::npos) return installerArgs;
-  return u"/qb " + installerArgs;
+  return HasQuietSwitch(installerArgs) ? installerArgs : u"/qb " + installerArgs;
 }
 
 std::u16string CspSetupCommandLine(const std::u16string& packageName,

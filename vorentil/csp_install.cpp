@@ -23,10 +23,8 @@ std::uint32_t InstallCspPackage(WindowsApi& win, std::u16string packageName,
   if (started && IsCspSuccessExitCode(result)) return 0;
 
   if (!silent) {
-    std::u16string text = MessageText(win, kMsgCspFailed) + u": " + DecimalText(result) + u".\n";
-    if (!logPath.empty() && win.WStat(logPath) == 0) text += u"Install log: " + logPath;
-    win.MessageBoxW(WindowHandle::kNone, text, MessageText(win, kMsgErrorCaption),
-                    win::kMbIconError);
+    win.MessageBoxW(WindowHandle::kNone, InstallFailureText(win, kMsgCspFailed, result, logPath),
+                    MessageText(win, kMsgErrorCaption), win::kMbIconError);
   }
   return result;
 }

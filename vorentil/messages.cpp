@@ -60,4 +60,11 @@ std::u16string DecimalText(std::uint32_t value) {
   return digits;
 }
 
+std::u16string InstallFailureText(WindowsApi& win, std::uint32_t id, std::uint32_t code,
+                                  const std::u16string& logPath) {
+  std::u16string text = MessageText(win, id) + u": " + DecimalText(code) + u".\n";
+  if (!logPath.empty() && win.WStat(logPath) == 0) text += u"Install log: " + logPath;
+  return text;
+}
+
 }  // namespace vorentil

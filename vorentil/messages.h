@@ -66,6 +66,11 @@ int ShowMessage(WindowsApi& win, std::uint32_t textId, std::uint32_t captionId,
 // Writes `value` in decimal (format "%u").
 std::u16string DecimalText(std::uint32_t value);
 
+// The text of an installation failure: message `id`, ": ", the code in decimal, ".\n", and then
+// "Install log: <logPath>" when logPath is not empty and names a file whose status can be read.
+std::u16string InstallFailureText(WindowsApi& win, std::uint32_t id, std::uint32_t code,
+                                  const std::u16string& logPath);
+
 }  // namespace vorentil
 
 #endif  // VORENTIL_MESSAGES_H_

@@ -4,22 +4,12 @@
 
 #include "messages.h"
 #include "package_location.h"
+#include "scoped_close.h"
 
 namespace vorentil {
 namespace {
 
-// Closes a package handle on every way out.
-class PackageCloser {
- public:
-  PackageCloser(WindowsApi& win, MsiHandle package) : win_(win), package_(package) {}
-  PackageCloser(const PackageCloser&) = delete;
-  PackageCloser& operator=(const PackageCloser&) = delete;
-  ~PackageCloser() { win_.MsiCloseHandle(package_); }
-
- private:
-  WindowsApi& win_;
-  MsiHandle package_;
-};
+using PackageCloser = ScopedClose<MsiHandle, &WindowsApi::MsiCloseHandle>;
 
 // The text of a buffer up to its terminator (or its end).
 std::u16string UpToTerminator(const std::vector<char16_t>& buffer) {

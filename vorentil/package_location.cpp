@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "scoped_close.h"
+
 namespace vorentil {
 namespace {
 
@@ -13,18 +15,7 @@ struct Wow64Entry {
 };
 Wow64Entry wow64Entry;
 
-// Closes a search on every way out.
-class SearchCloser {
- public:
-  SearchCloser(WindowsApi& win, FindHandle search) : win_(win), search_(search) {}
-  SearchCloser(const SearchCloser&) = delete;
-  SearchCloser& operator=(const SearchCloser&) = delete;
-  ~SearchCloser() { win_.FindClose(search_); }
-
- private:
-  WindowsApi& win_;
-  FindHandle search_;
-};
+using SearchCloser = ScopedClose<FindHandle, &WindowsApi::FindClose>;
 
 // ERROR_FILENAME_EXCED_RANGE: the current folder kept changing its length while it was read.
 constexpr std::uint32_t kErrorFilenameExcedRange = 206;

@@ -1,5 +1,7 @@
 #include "plugin_plan.h"
 
+#include "platform/windows_api.h"
+
 namespace vorentil {
 
 InstalledAction DecideForInstalled(int comparison, bool reinstall, bool silent) {
@@ -54,9 +56,9 @@ std::u16string FileNameOf(const std::u16string& path) {
 
 InstallerOutcome MapInstallerExitCode(uint32_t exitCode) {
   switch (exitCode) {
-    case 3010:  // ERROR_SUCCESS_REBOOT_REQUIRED
-    case 3011:  // ERROR_SUCCESS_RESTART_REQUIRED
-    case 1641:  // ERROR_SUCCESS_REBOOT_INITIATED
+    case win::kErrorSuccessRebootRequired:
+    case win::kErrorSuccessRestartRequired:
+    case win::kErrorSuccessRebootInitiated:
       return {0, true};
     default:
       return {exitCode, false};

@@ -6,7 +6,6 @@ namespace vorentil {
 namespace {
 
 const std::u16string kFlagKey = u"Software\\NeedBstrReboot";
-// KEY_READ | KEY_WOW64_32KEY | KEY_CREATE_SUB_KEY | KEY_SET_VALUE
 constexpr std::uint32_t kWriteAccess =
     win::kKeyRead | win::kKeyWow64_32Key | win::kKeyCreateSubKey | win::kKeySetValue;
 constexpr std::uint32_t kReadAccess = win::kKeyRead | win::kKeyWow64_32Key;

@@ -211,12 +211,6 @@ class Win32Api final : public WindowsApi {
   std::uint32_t GetSystemDirectoryW(char16_t* buffer, std::uint32_t size) override {
     return ::GetSystemDirectoryW(W(buffer), size);
   }
-  std::uint32_t GetWindowsDirectoryW(char16_t* buffer, std::uint32_t size) override {
-    return ::GetWindowsDirectoryW(W(buffer), size);
-  }
-  bool SetCurrentDirectoryW(const std::u16string& path) override {
-    return ::SetCurrentDirectoryW(W(path)) != FALSE;
-  }
   FindHandle FindFirstFileW(const std::u16string& pattern, FindData* data) override {
     WIN32_FIND_DATAW found{};
     HANDLE search = ::FindFirstFileW(W(pattern), &found);
@@ -348,14 +342,6 @@ class Win32Api final : public WindowsApi {
     *length = size;
     return error;
   }
-  std::uint32_t MsiGetProductPropertyW(MsiHandle product, const std::u16string& name,
-                                       char16_t* buffer, std::uint32_t* length) override {
-    DWORD size = *length;
-    UINT error =
-        ::MsiGetProductPropertyW(static_cast<MSIHANDLE>(product), W(name), W(buffer), &size);
-    *length = size;
-    return error;
-  }
   std::uint32_t MsiGetProductInfoW(const std::u16string& product, const std::u16string& property,
                                    char16_t* buffer, std::uint32_t* length) override {
     DWORD size = *length;
@@ -372,11 +358,6 @@ class Win32Api final : public WindowsApi {
   }
   int MsiQueryFeatureStateW(const std::u16string& product, const std::u16string& feature) override {
     return ::MsiQueryFeatureStateW(W(product), W(feature));
-  }
-  std::uint32_t MsiSourceListClearAllW(const std::u16string& product, const char16_t* userName,
-                                       std::uint32_t reserved) override {
-    return ::MsiSourceListClearAllW(W(product), userName != nullptr ? W(userName) : nullptr,
-                                    reserved);
   }
   std::uint32_t MsiSourceListForceResolutionW(const std::u16string& product,
                                               const char16_t* userName,

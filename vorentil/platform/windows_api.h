@@ -41,7 +41,6 @@ constexpr std::uint32_t kMbIconError = 0x10;
 constexpr std::uint32_t kMbIconWarning = 0x30;
 constexpr std::uint32_t kMbIconInformation = 0x40;
 constexpr int kIdOk = 1;
-constexpr int kIdCancel = 2;
 constexpr int kIdYes = 6;
 constexpr int kIdNo = 7;
 // Window messages and dialog controls.
@@ -61,7 +60,6 @@ constexpr std::uint16_t kRtString = 6;
 constexpr std::uint16_t kRtDialog = 5;
 constexpr std::uint16_t kRtGroupIcon = 14;
 // Registry.
-constexpr std::uint32_t kKeyQueryValue = 0x0001;
 constexpr std::uint32_t kKeySetValue = 0x0002;
 constexpr std::uint32_t kKeyCreateSubKey = 0x0004;
 constexpr std::uint32_t kKeyRead = 0x20019;
@@ -83,7 +81,6 @@ constexpr std::uint32_t kFileAttributeDirectory = 0x10;
 constexpr std::uint32_t kFileAttributeNormal = 0x80;
 constexpr std::uint32_t kMaxPath = 260;
 // Error codes.
-constexpr std::uint32_t kErrorSuccess = 0;
 constexpr std::uint32_t kErrorFileNotFound = 2;
 constexpr std::uint32_t kErrorPathNotFound = 3;
 constexpr std::uint32_t kErrorAccessDenied = 5;
@@ -97,7 +94,6 @@ constexpr std::uint32_t kErrorProcNotFound = 127;
 constexpr std::uint32_t kErrorModNotFound = 126;
 constexpr std::uint32_t kErrorNotAllAssigned = 1300;
 constexpr std::uint32_t kErrorInstallUserExit = 1602;
-constexpr std::uint32_t kErrorInstallFailure = 1603;
 constexpr std::uint32_t kErrorUnknownProduct = 1605;
 constexpr std::uint32_t kErrorUnknownProperty = 1608;
 constexpr std::uint32_t kErrorSuccessRebootInitiated = 1641;
@@ -250,12 +246,10 @@ class WindowsApi {
   // the terminator; on success the length copied without it; 0 on failure (kErrorEnvvarNotFound).
   virtual std::uint32_t GetEnvironmentVariableW(const std::u16string& name, char16_t* buffer,
                                                 std::uint32_t size) = 0;
-  // These three return the length copied without the terminator, the size needed when the buffer
+  // These two return the length copied without the terminator, the size needed when the buffer
   // is too small, 0 on failure.
   virtual std::uint32_t GetCurrentDirectoryW(std::uint32_t size, char16_t* buffer) = 0;
   virtual std::uint32_t GetSystemDirectoryW(char16_t* buffer, std::uint32_t size) = 0;
-  virtual std::uint32_t GetWindowsDirectoryW(char16_t* buffer, std::uint32_t size) = 0;
-  virtual bool SetCurrentDirectoryW(const std::u16string& path) = 0;
   virtual FindHandle FindFirstFileW(const std::u16string& pattern, FindData* data) = 0;
   virtual bool FindNextFileW(FindHandle search, FindData* data) = 0;
   virtual bool FindClose(FindHandle search) = 0;
@@ -306,8 +300,6 @@ class WindowsApi {
   // kErrorMoreData when the buffer is too small.
   virtual std::uint32_t MsiGetPropertyW(MsiHandle install, const std::u16string& name,
                                         char16_t* buffer, std::uint32_t* length) = 0;
-  virtual std::uint32_t MsiGetProductPropertyW(MsiHandle product, const std::u16string& name,
-                                               char16_t* buffer, std::uint32_t* length) = 0;
   virtual std::uint32_t MsiGetProductInfoW(const std::u16string& product,
                                            const std::u16string& property, char16_t* buffer,
                                            std::uint32_t* length) = 0;
@@ -319,9 +311,6 @@ class WindowsApi {
   virtual int MsiQueryFeatureStateW(const std::u16string& product,
                                     const std::u16string& feature) = 0;
   // userName == nullptr: the current user.
-  virtual std::uint32_t MsiSourceListClearAllW(const std::u16string& product,
-                                               const char16_t* userName,
-                                               std::uint32_t reserved) = 0;
   virtual std::uint32_t MsiSourceListForceResolutionW(const std::u16string& product,
                                                       const char16_t* userName,
                                                       std::uint32_t reserved) = 0;

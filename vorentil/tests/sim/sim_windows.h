@@ -110,9 +110,9 @@ struct SimProduct {
   std::u16string versionString;
   std::u16string upgradeCode;
   std::map<std::u16string, int> features;
-  std::vector<std::u16string> sourceListCalls;              // "ClearAll", "ForceResolution"
+  std::vector<std::u16string> sourceListCalls;              // "ForceResolution"
   std::map<std::u16string, std::u16string> sourceListInfo;  // MsiSourceListSetInfoW
-  std::uint32_t productInfoError = 0;  // forced failure of MsiGetProductInfoW
+  std::uint32_t productInfoError = 0;                       // forced failure of MsiGetProductInfoW
 };
 
 struct MsiCall {
@@ -220,7 +220,6 @@ class SimWindows : public WindowsApi {
   std::vector<SimFile> files;
   std::u16string currentDirectory = u"C:\\dist";
   std::u16string systemDirectory = u"C:\\windows\\system32";
-  std::u16string windowsDirectory = u"C:\\windows";
   bool currentDirectoryFails = false;
   bool systemDirectoryFails = false;
   std::vector<std::u16string> deletedFiles;
@@ -288,8 +287,6 @@ class SimWindows : public WindowsApi {
                                         std::uint32_t size) override;
   std::uint32_t GetCurrentDirectoryW(std::uint32_t size, char16_t* buffer) override;
   std::uint32_t GetSystemDirectoryW(char16_t* buffer, std::uint32_t size) override;
-  std::uint32_t GetWindowsDirectoryW(char16_t* buffer, std::uint32_t size) override;
-  bool SetCurrentDirectoryW(const std::u16string& path) override;
   FindHandle FindFirstFileW(const std::u16string& pattern, FindData* data) override;
   bool FindNextFileW(FindHandle search, FindData* data) override;
   bool FindClose(FindHandle search) override;
@@ -319,16 +316,12 @@ class SimWindows : public WindowsApi {
   std::uint32_t MsiCloseHandle(MsiHandle handle) override;
   std::uint32_t MsiGetPropertyW(MsiHandle install, const std::u16string& name, char16_t* buffer,
                                 std::uint32_t* length) override;
-  std::uint32_t MsiGetProductPropertyW(MsiHandle product, const std::u16string& name,
-                                       char16_t* buffer, std::uint32_t* length) override;
   std::uint32_t MsiGetProductInfoW(const std::u16string& product, const std::u16string& property,
                                    char16_t* buffer, std::uint32_t* length) override;
   std::uint32_t MsiEnumRelatedProductsW(const std::u16string& upgradeCode, std::uint32_t reserved,
                                         std::uint32_t index, char16_t* buffer) override;
   int MsiQueryProductStateW(const std::u16string& product) override;
   int MsiQueryFeatureStateW(const std::u16string& product, const std::u16string& feature) override;
-  std::uint32_t MsiSourceListClearAllW(const std::u16string& product, const char16_t* userName,
-                                       std::uint32_t reserved) override;
   std::uint32_t MsiSourceListForceResolutionW(const std::u16string& product,
                                               const char16_t* userName,
                                               std::uint32_t reserved) override;

@@ -115,15 +115,6 @@ std::uint32_t SimWindows::GetSystemDirectoryW(char16_t* buffer, std::uint32_t si
   return CopyOut(systemDirectory, buffer, size);
 }
 
-std::uint32_t SimWindows::GetWindowsDirectoryW(char16_t* buffer, std::uint32_t size) {
-  return CopyOut(windowsDirectory, buffer, size);
-}
-
-bool SimWindows::SetCurrentDirectoryW(const std::u16string& path) {
-  currentDirectory = path;
-  return true;
-}
-
 FindHandle SimWindows::FindFirstFileW(const std::u16string& pattern, FindData* data) {
   const std::u16string full = IsAbsolute(pattern) ? pattern : currentDirectory + u"\\" + pattern;
   const std::u16string folder = Fold(ParentOf(full));
@@ -280,11 +271,6 @@ std::uint32_t SimWindows::MsiGetPropertyW(MsiHandle install, const std::u16strin
   return result;
 }
 
-std::uint32_t SimWindows::MsiGetProductPropertyW(MsiHandle, const std::u16string&, char16_t*,
-                                                 std::uint32_t*) {
-  return win::kErrorInvalidHandle;
-}
-
 std::uint32_t SimWindows::MsiGetProductInfoW(const std::u16string& product,
                                              const std::u16string& property, char16_t* buffer,
                                              std::uint32_t* length) {
@@ -331,8 +317,9 @@ std::uint32_t SimWindows::MsiEnumRelatedProductsW(const std::u16string& upgradeC
       }
     }
   }
-  msiCalls.push_back(
-      {"MsiEnumRelatedProductsW", {upgradeCode, DecimalText(reserved), DecimalText(index)}, result});
+  msiCalls.push_back({"MsiEnumRelatedProductsW",
+                      {upgradeCode, DecimalText(reserved), DecimalText(index)},
+                      result});
   return result;
 }
 
@@ -359,17 +346,6 @@ int SimWindows::MsiQueryFeatureStateW(const std::u16string& product,
   return state;
 }
 
-std::uint32_t SimWindows::MsiSourceListClearAllW(const std::u16string& product,
-                                                 const char16_t* userName, std::uint32_t reserved) {
-  auto it = products.find(product);
-  if (it != products.end()) it->second.sourceListCalls.push_back(u"ClearAll");
-  const std::uint32_t result = it != products.end() ? 0 : win::kErrorUnknownProduct;
-  msiCalls.push_back({"MsiSourceListClearAllW",
-                      {product, userName ? userName : u"(null)", DecimalText(reserved)},
-                      result});
-  return result;
-}
-
 std::uint32_t SimWindows::MsiSourceListForceResolutionW(const std::u16string& product,
                                                         const char16_t* userName,
                                                         std::uint32_t reserved) {
@@ -390,10 +366,10 @@ std::uint32_t SimWindows::MsiSourceListSetInfoW(const std::u16string& product,
   auto it = products.find(product);
   if (it != products.end()) it->second.sourceListInfo[property] = value;
   const std::uint32_t result = it != products.end() ? 0 : win::kErrorUnknownProduct;
-  msiCalls.push_back(
-      {"MsiSourceListSetInfoW",
-       {product, userSid ? userSid : u"(null)", DecimalText(context), DecimalText(options), property, value},
-       result});
+  msiCalls.push_back({"MsiSourceListSetInfoW",
+                      {product, userSid ? userSid : u"(null)", DecimalText(context),
+                       DecimalText(options), property, value},
+                      result});
   return result;
 }
 
