@@ -2,7 +2,7 @@
 
 #include "environment.h"
 #include "messages.h"
-#include "package_inspection.h"
+#include "package_query.h"
 #include "package_location.h"
 #include "plugin_plan.h"
 #include "process_runner.h"

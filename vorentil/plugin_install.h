@@ -14,7 +14,7 @@ namespace vorentil {
 // Installs, upgrades or reinstalls the plug-in with msiexec. Returns 0 on success (also when
 // nothing needed installing, or when the installer asked for a reboot: the reboot flag is then
 // set), 1602 when the user declined or cancelled, otherwise the failure code (of the package
-// search or inspection, a system error code, or msiexec's exit code). When it chose the
+// search or query, a system error code, or msiexec's exit code). When it chose the
 // installer log itself it stores the log's path in *logPath; otherwise *logPath is untouched.
 //
 // With the product installed: a newer package, or the same version with `reinstall`, goes in

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "package_inspection.h"
+#include "package_query.h"
 
 namespace vorentil {
 namespace {

@@ -1,7 +1,7 @@
-// The installer queries of the package inspection over the simulated machine: two-call
+// The installer queries of the package queries over the simulated machine: two-call
 // protocols, failure codes passed up, every package handle closed, and the messages of the
 // version comparison.
-#include "package_inspection.h"
+#include "package_query.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ using sim::kUpgradeCode;
 using sim::SimTest;
 using sim::SimWindows;
 
-class PackageInspectionTest : public SimTest {
+class PackageQueryTest : public SimTest {
  protected:
   void SetUp() override {
     SimTest::SetUp();
@@ -42,7 +42,7 @@ class PackageInspectionTest : public SimTest {
   }
 };
 
-TEST_F(PackageInspectionTest, PropertyReadTwoCallProtocol) {
+TEST_F(PackageQueryTest, PropertyReadTwoCallProtocol) {
   X64Package().propertyErrors[u"Broken"] = 1627;
   MsiHandle package = MsiHandle::kNone;
   ASSERT_EQ(win.MsiOpenPackageExW(u"C:\\dist\\plugin\\signarel-1.1.0-x64.msi", 1, &package), 0u);
@@ -63,7 +63,7 @@ TEST_F(PackageInspectionTest, PropertyReadTwoCallProtocol) {
   win.MsiCloseHandle(package);
 }
 
-TEST_F(PackageInspectionTest, ProductVersionTwoCallProtocol) {
+TEST_F(PackageQueryTest, ProductVersionTwoCallProtocol) {
   sim::InstallProduct(win, kOtherCode, u"1.0.0");
   std::u16string version;
   EXPECT_EQ(QueryProductVersion(win, kOtherCode, &version), 0u);
@@ -77,7 +77,7 @@ TEST_F(PackageInspectionTest, ProductVersionTwoCallProtocol) {
   EXPECT_EQ(version, u"keep");
 }
 
-TEST_F(PackageInspectionTest, RelatedProductIsTheFirstEnumerated) {
+TEST_F(PackageQueryTest, RelatedProductIsTheFirstEnumerated) {
   std::u16string code;
   EXPECT_NE(FindRelatedProduct(win, kUpgradeCode, &code), 0u);
   EXPECT_EQ(code, u"");
@@ -87,7 +87,7 @@ TEST_F(PackageInspectionTest, RelatedProductIsTheFirstEnumerated) {
   EXPECT_EQ(code, kOtherCode);
 }
 
-TEST_F(PackageInspectionTest, ProductCodesOfThePlatformPackage) {
+TEST_F(PackageQueryTest, ProductCodesOfThePlatformPackage) {
   sim::InstallProduct(win, kOtherCode, u"1.0.0");
   std::u16string code;
   EXPECT_EQ(GetProductCode(win, false, &code), 0u);
@@ -105,7 +105,7 @@ TEST_F(PackageInspectionTest, ProductCodesOfThePlatformPackage) {
   EXPECT_EQ(code, kCodeWin32);
 }
 
-TEST_F(PackageInspectionTest, WithoutAPlatformPackageAnyMsiIsRead) {
+TEST_F(PackageQueryTest, WithoutAPlatformPackageAnyMsiIsRead) {
   win.files.clear();
   sim::AddPackage(win, u"plugin", u"signarel-1.1.0-win32.msi", kCodeWin32, u"1.1.0");
   std::u16string code;
@@ -113,7 +113,7 @@ TEST_F(PackageInspectionTest, WithoutAPlatformPackageAnyMsiIsRead) {
   EXPECT_EQ(code, kCodeWin32);
 }
 
-TEST_F(PackageInspectionTest, ProductCodeFailuresPassUpUnchanged) {
+TEST_F(PackageQueryTest, ProductCodeFailuresPassUpUnchanged) {
   std::u16string code = u"keep";
   // No related product installed.
   EXPECT_EQ(GetProductCode(win, true, &code), 259u);
@@ -133,7 +133,7 @@ TEST_F(PackageInspectionTest, ProductCodeFailuresPassUpUnchanged) {
   EXPECT_EQ(code, u"keep");
 }
 
-TEST_F(PackageInspectionTest, ComparisonWithTheInstalledVersion) {
+TEST_F(PackageQueryTest, ComparisonWithTheInstalledVersion) {
   const struct {
     const char16_t* installed;
     int result;
@@ -147,7 +147,7 @@ TEST_F(PackageInspectionTest, ComparisonWithTheInstalledVersion) {
   EXPECT_TRUE(win.messageBoxes.empty());
 }
 
-TEST_F(PackageInspectionTest, EachComparisonFailureShowsItsMessage) {
+TEST_F(PackageQueryTest, EachComparisonFailureShowsItsMessage) {
   const struct {
     std::function<void(SimWindows&)> breakIt;
     std::uint32_t status;
@@ -180,7 +180,7 @@ TEST_F(PackageInspectionTest, EachComparisonFailureShowsItsMessage) {
 }
 
 // The comparison reads the first "signarel*.msi" whatever its platform.
-TEST_F(PackageInspectionTest, ComparisonReadsTheFirstSignarelPackage) {
+TEST_F(PackageQueryTest, ComparisonReadsTheFirstSignarelPackage) {
   win.files.clear();
   sim::AddPackage(win, u"a", u"signarel-2.0-win32.msi", kCodeWin32, u"2.0");
   sim::AddPackage(win, u"b", u"signarel-1.0-x64.msi", kCodeX64, u"1.0");

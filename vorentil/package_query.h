@@ -2,8 +2,8 @@
 // installed product of the same family (same upgrade code) and its version, and how the two
 // versions compare. Every operation that opens a package closes it on every way out; every
 // failure code (of the package search or of the installer) is passed up unchanged.
-#ifndef VORENTIL_PACKAGE_INSPECTION_H_
-#define VORENTIL_PACKAGE_INSPECTION_H_
+#ifndef VORENTIL_PACKAGE_QUERY_H_
+#define VORENTIL_PACKAGE_QUERY_H_
 
 #include <cstdint>
 #include <string>
@@ -50,4 +50,4 @@ int CompareVersionStrings(const std::u16string& packageVersion,
 
 }  // namespace vorentil
 
-#endif  // VORENTIL_PACKAGE_INSPECTION_H_
+#endif  // VORENTIL_PACKAGE_QUERY_H_
