@@ -27,10 +27,8 @@ stage "mingw-i686: vorentil.exe"
 cmake --preset mingw-i686 >/dev/null
 cmake --build --preset mingw-i686 -j "$jobs"
 
-if [ -f vorentil/tests/e2e/run.sh ]; then
-  stage "wine: end-to-end runs of vorentil.exe"
-  bash vorentil/tests/e2e/run.sh build/mingw-i686
-fi
+stage "wine: end-to-end runs of vorentil.exe"
+bash vorentil/tests/e2e/run.sh build/mingw-i686
 
 stage "fuzz: brief runs of every target"
 bash scripts/fuzz.sh --brief
