@@ -262,7 +262,6 @@ TEST_F(BigInt, LentBufferIsReplacedNotFreed) {
 }
 
 TEST_F(BigInt, FailedGrowthReportsNoMemory) {
-  if (!FailingMallocAvailable()) GTEST_SKIP() << "no malloc switch in this build";
   ASSERT_EQ(Set("0x1234", 0), 0);
   uint8_t* before = n.bytes;
   std::string text(5000, '3');

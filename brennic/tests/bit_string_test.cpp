@@ -325,10 +325,7 @@ TEST_F(BitStr, AssignmentTakesTheSourcesContext) {
   EXPECT_EQ(Positions(target), (Bits{3}));
 }
 
-class BitStrAllocation : public BitStringTest {
- protected:
-  void SetUp() override { REQUIRE_FAILING_MALLOC(); }
-};
+class BitStrAllocation : public BitStringTest {};
 
 TEST_F(BitStrAllocation, FailedStorageLeavesTheStringUnchanged) {
   BitStrProbe s(*ctxt, 0u);

@@ -370,7 +370,6 @@ TEST_F(SeqOfListTest, IteratorsLiveInTheValueHeap) {
 }
 
 TEST_F(SeqOfListTest, IteratorInsertReportsAFailedAllocation) {
-  REQUIRE_FAILING_MALLOC();
   ASN1CSeqOfListIterator* it = list.iterator();
   {
     MallocFailure failure(0);
@@ -382,7 +381,6 @@ TEST_F(SeqOfListTest, IteratorInsertReportsAFailedAllocation) {
 }
 
 TEST(SeqOfListWithoutContext, EveryOperationIsSafe) {
-  REQUIRE_FAILING_MALLOC();
   std::optional<TestBuffer> buffer;
   {
     MallocFailure failure(0);
@@ -421,7 +419,6 @@ TEST(SeqOfListWithoutContext, EveryOperationIsSafe) {
 }
 
 TEST(SeqOfListWithoutContext, OwnedListRecordThatCannotBeAllocated) {
-  REQUIRE_FAILING_MALLOC();
   ASN1CtxtPtr ctxt(new ASN1Context());
   std::optional<TestList> list;
   {

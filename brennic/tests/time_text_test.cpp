@@ -230,7 +230,6 @@ TEST_F(TimeText, MakeGeneralizedTimeDelivery) {
 }
 
 TEST_F(TimeText, MakeGeneralizedTimeReportsAFailedAllocation) {
-  if (!FailingMallocAvailable()) GTEST_SKIP() << "no malloc switch in this build";
   ASN1TimeFields f = Fields(2019, 7, 14, 9, 30, 15);
   char* out = reinterpret_cast<char*>(&f);
   FailMallocAfter(0, 1);

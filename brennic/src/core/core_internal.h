@@ -20,6 +20,19 @@ void* brnHeapAlloc(Asn1HeapRecord** ppHeap, size_t nbytes);
  * another heap. Walks the heap's blocks. */
 Asn1HeapBlock* brnHeapFindBlock(const Asn1HeapRecord* heap, const void* mem);
 
+/* Memory from the allocator table for records that belong to no heap. */
+void* brnRawAlloc(size_t nbytes);
+void brnRawFree(void* mem);
+
+/* 1 when the test build's allocation-failure switch refuses the allocation about to be made; every
+ * allocation of the library asks it first, the C++ objects the library creates included. Always 0
+ * outside that build. */
+#ifdef BRENNIC_ALLOC_HOOK
+int brnAllocRefused(void);
+#else
+#define brnAllocRefused() 0
+#endif
+
 /* Records status in the context by the set-if-empty rule and returns it; a null or uninitialised
  * context records nothing. */
 int brnRecord(ASN1CTXT* pctxt, int status);

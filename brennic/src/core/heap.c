@@ -9,8 +9,47 @@
 
 #include "core/core_internal.h"
 
+#ifdef BRENNIC_ALLOC_HOOK
+/* The allocation-failure switch of the test build. Counting starts when it is armed; the first
+ * `skip` allocations then succeed, the next `count` fail (count < 0: every later one). The tests
+ * drive it from one thread. */
+static int g_hookArmed = 0;
+static long g_hookSkip = 0;
+static long g_hookCount = 0;
+static long g_hookMade = 0;
+static long g_hookFailed = 0;
+
+int brnAllocRefused(void) {
+  if (!g_hookArmed) return 0;
+  g_hookMade++;
+  if (g_hookSkip > 0) {
+    g_hookSkip--;
+    return 0;
+  }
+  if (g_hookCount == 0) return 0;
+  if (g_hookCount > 0) g_hookCount--;
+  g_hookFailed++;
+  return 1;
+}
+
+BRENNIC_API void brnTestAllocArm(long skip, long count) {
+  g_hookSkip = skip;
+  g_hookCount = count;
+  g_hookMade = 0;
+  g_hookFailed = 0;
+  g_hookArmed = 1;
+}
+
+BRENNIC_API void brnTestAllocDisarm(void) { g_hookArmed = 0; }
+
+BRENNIC_API long brnTestAllocMade(void) { return g_hookMade; }
+
+BRENNIC_API long brnTestAllocFailed(void) { return g_hookFailed; }
+#endif
+
 static void* brnStdAlloc(void* userPtr, size_t nbytes) {
   (void)userPtr;
+  if (brnAllocRefused()) return NULL;
   return malloc(nbytes);
 }
 
@@ -19,8 +58,18 @@ static void brnStdFree(void* userPtr, void* mem) {
   free(mem);
 }
 
+/* Resizes a block that brnStdAlloc gave out; the failure switch covers it too. */
+static void* brnStdRealloc(void* mem, size_t nbytes) {
+  if (brnAllocRefused()) return NULL;
+  return realloc(mem, nbytes);
+}
+
 /* The library's allocator table. Nothing replaces it. */
 static const Asn1AllocFuncs g_allocFuncs = {brnStdAlloc, brnStdFree};
+
+void* brnRawAlloc(size_t nbytes) { return g_allocFuncs.alloc(NULL, nbytes); }
+
+void brnRawFree(void* mem) { g_allocFuncs.free(NULL, mem); }
 
 /* The memory after the header keeps malloc's alignment: two pointers are 16 bytes on 64-bit
  * targets and 8 on 32-bit ones, where malloc aligns to 8. */
@@ -110,7 +159,8 @@ void* rtMemHeapRealloc(Asn1HeapRecord** ppHeap, void* pOld, int32_t nbytes) {
   if (ppHeap == NULL || *ppHeap == NULL || nbytes < 0) return NULL;
   if (pOld == NULL) return brnHeapAlloc(ppHeap, (size_t)nbytes);
   heap = *ppHeap;
-  block = (Asn1HeapBlock*)realloc((Asn1HeapBlock*)pOld - 1, sizeof(Asn1HeapBlock) + (size_t)nbytes);
+  block = (Asn1HeapBlock*)brnStdRealloc((Asn1HeapBlock*)pOld - 1,
+                                        sizeof(Asn1HeapBlock) + (size_t)nbytes);
   if (block == NULL) return NULL;
   if (block->next != NULL) {
     block->next->prev = block;
