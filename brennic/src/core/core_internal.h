@@ -29,8 +29,11 @@ void brnRawFree(void* mem);
  * outside that build. */
 #ifdef BRENNIC_ALLOC_HOOK
 int brnAllocRefused(void);
+/* Notes a failure status recorded in a context after the switch has refused an allocation. */
+void brnTestNoteStatus(int status);
 #else
 #define brnAllocRefused() 0
+#define brnTestNoteStatus(status) ((void)0)
 #endif
 
 /* Records status in the context by the set-if-empty rule and returns it; a null or uninitialised

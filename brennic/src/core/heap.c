@@ -18,6 +18,8 @@ static long g_hookSkip = 0;
 static long g_hookCount = 0;
 static long g_hookMade = 0;
 static long g_hookFailed = 0;
+static long g_hookLive = 0;
+static int g_hookFirstStatus = 0;
 
 int brnAllocRefused(void) {
   if (!g_hookArmed) return 0;
@@ -33,6 +35,7 @@ int brnAllocRefused(void) {
 }
 
 BRENNIC_API void brnTestAllocArm(long skip, long count) {
+  g_hookFirstStatus = 0;
   g_hookSkip = skip;
   g_hookCount = count;
   g_hookMade = 0;
@@ -45,16 +48,37 @@ BRENNIC_API void brnTestAllocDisarm(void) { g_hookArmed = 0; }
 BRENNIC_API long brnTestAllocMade(void) { return g_hookMade; }
 
 BRENNIC_API long brnTestAllocFailed(void) { return g_hookFailed; }
+
+BRENNIC_API int brnTestAllocArmed(void) { return g_hookArmed; }
+
+void brnTestNoteStatus(int status) {
+  if (g_hookArmed && g_hookFailed > 0 && g_hookFirstStatus == 0 && status < 0)
+    g_hookFirstStatus = status;
+}
+
+/* The first failure status recorded after the switch refused an allocation, 0 for none. */
+BRENNIC_API int brnTestAllocFirstStatus(void) { return g_hookFirstStatus; }
+
+/* Blocks obtained from the allocator table and not yet given back. */
+BRENNIC_API long brnTestAllocLive(void) { return g_hookLive; }
 #endif
 
 static void* brnStdAlloc(void* userPtr, size_t nbytes) {
   (void)userPtr;
+  void* mem;
   if (brnAllocRefused()) return NULL;
-  return malloc(nbytes);
+  mem = malloc(nbytes);
+#ifdef BRENNIC_ALLOC_HOOK
+  if (mem != NULL) g_hookLive++;
+#endif
+  return mem;
 }
 
 static void brnStdFree(void* userPtr, void* mem) {
   (void)userPtr;
+#ifdef BRENNIC_ALLOC_HOOK
+  if (mem != NULL) g_hookLive--;
+#endif
   free(mem);
 }
 
