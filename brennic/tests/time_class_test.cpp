@@ -262,7 +262,7 @@ TEST_F(TimeBase, GetTimeIsExactForZonedTextsInAnyZone) {
 }
 
 TEST_F(TimeBase, GetTimeOfALocalTextFollowsDaylightSaving) {
-  ScopedTimeZone zone("EST5EDT,M3.2.0,M11.1.0");
+  ScopedTimeZone zone("EST5EDT");
   const char* summer = "20190714053015";
   const char* winter = "20190114043015";
   GenTime s(*ctxt, summer), w(*ctxt, winter);
