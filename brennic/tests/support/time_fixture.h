@@ -60,7 +60,8 @@ class TimeTest : public ::testing::Test {
 
 // Sets TZ for one scope and restores the previous value. Zones are given in the POSIX form that
 // both C runtimes read ("NPT-5:45", "EST5EDT"); the Windows one knows no rule suffixes and no
-// zone database names.
+// zone database names. Under Wine, a process started without TZ applies no daylight saving to a
+// zone set later ("EST5EDT" stays at -5 in July); ctest starts the tests with TZ=UTC.
 class ScopedTimeZone {
  public:
   explicit ScopedTimeZone(const char* tz) {
