@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/class_fixtures.h"
 #include "support/time_fixture.h"
 
 namespace {
@@ -262,7 +263,7 @@ TEST_F(TimeBase, GetTimeIsExactForZonedTextsInAnyZone) {
 }
 
 TEST_F(TimeBase, GetTimeOfALocalTextFollowsDaylightSaving) {
-  ScopedTimeZone zone("EST5EDT,M3.2.0,M11.1.0");
+  ScopedTimeZone zone("EST5EDT");
   const char* summer = "20190714053015";
   const char* winter = "20190114043015";
   GenTime s(*ctxt, summer), w(*ctxt, winter);
@@ -387,16 +388,11 @@ TEST_F(TimeBase, ClearUnsetsTheFieldsAndEmptiesTheText) {
   EXPECT_EQ(t.compile(), ASN1STAT_BAD_VALUE);
 }
 
-// Generated code calls the operations through the table: their positions must not move. On the
-// Itanium ABI a pointer to a virtual member holds 1 + its byte offset in the table; the
+// Generated code calls the operations through the table: their positions must not move. The
 // destructor takes two entries, so operation k of the list sits at entry k + 1.
-#if defined(__GNUC__) && !defined(_WIN32)
 template <typename F>
 long Slot(F f) {
-  long raw;
-  static_assert(sizeof(f) >= sizeof(raw), "member pointer layout");
-  std::memcpy(&raw, &f, sizeof raw);
-  return (raw - 1) / static_cast<long>(sizeof(void*)) - 1;
+  return static_cast<long>(VirtualSlot(f)) - 1;
 }
 
 TEST(TimeLayout, VirtualOperationsKeepTheirSlots) {
@@ -419,6 +415,5 @@ TEST(TimeLayout, VirtualOperationsKeepTheirSlots) {
   EXPECT_EQ(Slot(&ASN1CUTCTime::setYear), 18);
   EXPECT_EQ(Slot(&ASN1CUTCTime::clear), 30);
 }
-#endif
 
 }  // namespace

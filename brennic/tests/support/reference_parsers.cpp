@@ -12,10 +12,11 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// strtoul as it behaves where unsigned long has 32 bits, computed with the host's strtoul.
+// strtoul as it behaves where unsigned long has 32 bits, computed with strtoull, which has 64 bits
+// on every host (LLP64 Windows included, where strtoul itself is the 32-bit one).
 uint32_t Strtoul32(const char* s, char** end) {
   errno = 0;
-  unsigned long v = std::strtoul(s, end, 10);
+  unsigned long long v = std::strtoull(s, end, 10);
   if (*end == s) return 0;
   const char* p = s;
   while (std::isspace(static_cast<unsigned char>(*p))) ++p;
