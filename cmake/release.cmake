@@ -17,8 +17,13 @@ endif()
 
 # GCC and clang try the last map first, so the build folder (which may lie inside the source
 # folder) comes after the source folder. Sources then read "./brennic/src/...", generated files
-# and the compile folder "build/...".
-add_compile_options("-ffile-prefix-map=${CMAKE_SOURCE_DIR}=." "-ffile-prefix-map=${CMAKE_BINARY_DIR}=build")
+# and the compile folder "build/...". ccache with a base folder hands the compiler source paths
+# relative to the compile folder (the build folder, with Ninja), so that form is mapped as well.
+file(RELATIVE_PATH _source_from_build ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
+string(REGEX REPLACE "/$" "" _source_from_build "${_source_from_build}")
+add_compile_options("-ffile-prefix-map=${CMAKE_SOURCE_DIR}=." "-ffile-prefix-map=${_source_from_build}=."
+                    "-ffile-prefix-map=${CMAKE_BINARY_DIR}=build")
+unset(_source_from_build)
 if(WIN32)
   add_link_options(-Wl,--no-insert-timestamp)
 endif()
