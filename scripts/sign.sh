@@ -8,7 +8,8 @@
 #   --name TEXT       description shown in the signature (default: the file's name)
 #   --url URL         web address shown in the signature
 # The password of the PKCS#12 file or of the key is read from the environment variable
-# SIGN_PASSWORD, never from the command line; leave it unset for an unencrypted key. With PEM
+# SIGN_PASSWORD, never from the command line; leave it unset for an unencrypted key (without
+# it, the pass phrase of an encrypted key is asked for on the terminal, if any). With PEM
 # files, CHAIN.pem holds the code-signing certificate followed by its intermediate
 # certificates.
 #

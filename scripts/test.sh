@@ -6,6 +6,8 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
 jobs=${JOBS:-2}
+# Paths relative to the tree in ccache's keys: a second copy of the tree hits the cache.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 stage() { printf '\n==== %s ====\n' "$*"; }
 
 stage "linux: build and host tests"
@@ -26,6 +28,10 @@ cmake --build --preset mingw-x64 -j "$jobs"
 stage "mingw-i686: vorentil.exe"
 cmake --preset mingw-i686 >/dev/null
 cmake --build --preset mingw-i686 -j "$jobs"
+
+stage "release: reproducible Windows binaries, version resources, Authenticode signing"
+bash scripts/reproducible.sh
+bash scripts/tests/release_test.sh build/mingw-i686 build/mingw-x64
 
 stage "wine: end-to-end runs of vorentil.exe"
 bash vorentil/tests/e2e/run.sh build/mingw-i686
