@@ -5,9 +5,9 @@
 #
 # Reproducible builds: the same commit built in two folders gives byte-identical binaries. The
 # source and build folders are mapped to fixed names in debug information, __FILE__ and the
-# assembler's file names, and the PE linker writes no link time. Nothing else in the tree
-# records a date; a step that ever needs one takes SOURCE_DATE_EPOCH, which scripts/test.sh
-# sets from the last commit.
+# assembler's file names, and the PE linker writes no link time (the header field stays 0).
+# Nothing else records a date or a path; a step that ever needs a date must take the time of
+# the last commit (`git log -1 --format=%ct`, exported as SOURCE_DATE_EPOCH), never the clock.
 set(PROJECT_VERSION_RC "${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${PROJECT_VERSION_PATCH}")
 if(PROJECT_VERSION_TWEAK)
   string(APPEND PROJECT_VERSION_RC ",${PROJECT_VERSION_TWEAK}")

@@ -18,10 +18,6 @@ if [ $# -eq 0 ]; then
 fi
 
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
-if [ -z "${SOURCE_DATE_EPOCH:-}" ] && git rev-parse --git-dir >/dev/null 2>&1; then
-  SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
-  export SOURCE_DATE_EPOCH
-fi
 
 copy=$root/build/reproduce/src
 rm -rf "$root/build/reproduce"

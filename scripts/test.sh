@@ -30,7 +30,8 @@ cmake --preset mingw-i686 >/dev/null
 cmake --build --preset mingw-i686 -j "$jobs"
 
 stage "release: reproducible Windows binaries, version resources, Authenticode signing"
-bash scripts/reproducible.sh
+bash scripts/reproducible.sh mingw-i686:vorentil:vorentil/vorentil.exe \
+  mingw-x64:brennic:brennic/brennic.dll linux:brennic:brennic/libbrennic.so
 bash scripts/tests/release_test.sh build/mingw-i686 build/mingw-x64
 
 stage "wine: end-to-end runs of vorentil.exe"
