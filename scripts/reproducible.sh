@@ -35,7 +35,7 @@ fi
 report_difference() {
   local first=$1 second=$2 count
   count=$(cmp -l "$first" "$second" 2>/dev/null | wc -l || true)
-  echo "DIFFERENT: $first and $second ($count differing bytes; sizes $(stat -c %s "$first") and $(stat -c %s "$second"))"
+  echo "DIFFERENT: $first and $second ($count differing bytes; sizes $(stat -L -c %s "$first") and $(stat -L -c %s "$second"))"
   cmp -l "$first" "$second" 2>&1 | head -20 |
     awk '/^ *[0-9]/ { printf "  offset 0x%x: %s vs %s (octal)\n", $1 - 1, $2, $3; next } { print "  " $0 }'
 }
@@ -54,7 +54,7 @@ for item in "$@"; do
   build "$root" "$preset" "$target"
   build "$copy" "$preset" "$target"
   if cmp -s "$first" "$second"; then
-    echo "identical: $preset/$path ($(stat -c %s "$first") bytes, sha256 $(sha256sum <"$first" | cut -c1-16))"
+    echo "identical: $preset/$path ($(stat -L -c %s "$first") bytes, sha256 $(sha256sum <"$first" | cut -c1-16))"
   else
     report_difference "$first" "$second"
     status=1
