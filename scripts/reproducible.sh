@@ -6,9 +6,10 @@
 # is relative to the preset's build folder. A difference is reported with its offsets and makes
 # the script exit non-zero.
 #
-# The copy lives under build/reproduce/, at the same depth as the tree itself, so that ccache
-# with a base folder (CCACHE_BASEDIR) sees the same relative paths and serves the second build
-# from the cache; only the resource compiler and the linker run again.
+# The copy lives in build/reproduce/, inside the ccache base folder (CCACHE_BASEDIR, the tree
+# unless set otherwise), so ccache sees the same paths relative to each build folder and serves
+# the second build from the cache; only the resource compiler and the linker run again. The
+# build itself keeps paths out of the binaries whether ccache is used or not.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
