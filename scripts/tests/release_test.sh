@@ -79,7 +79,7 @@ ca=$work/ca
 
 verify() { osslsigncode verify -CAfile "$2" -in "$1"; }
 # Prints the subject of the file's signer, from osslsigncode's report.
-signers() { osslsigncode verify -CAfile "$ca/ca.pem" -in "$1" 2>&1 | sed -n 's/^\t\tSubject: //p' | head -1; }
+signer_subject() { osslsigncode verify -CAfile "$ca/ca.pem" -in "$1" 2>&1 | sed -n 's/^\t\tSubject: //p' | head -1; }
 
 # Every way of giving the credentials: PKCS#12 or PEM, with the password from the environment
 # or an unencrypted key without one.
@@ -92,7 +92,8 @@ for form in pkcs12 pem-encrypted-key pem-plain-key; do
   mkdir -p "$work/$form"
   cp "$exe" "$dll" "$work/$form/"
   if [ $form = pem-plain-key ]; then
-    out=$(bash "$root/scripts/sign.sh" ${credentials[$form]} "$work/$form/vorentil.exe" "$work/$form/brennic.dll" 2>&1)
+    out=$(env -u SIGN_PASSWORD bash "$root/scripts/sign.sh" ${credentials[$form]} \
+      "$work/$form/vorentil.exe" "$work/$form/brennic.dll" 2>&1)
   else
     out=$(SIGN_PASSWORD=$TEST_KEY_PASSWORD bash "$root/scripts/sign.sh" ${credentials[$form]} \
       "$work/$form/vorentil.exe" "$work/$form/brennic.dll" 2>&1)
@@ -102,7 +103,7 @@ for form in pkcs12 pem-encrypted-key pem-plain-key; do
   done
 done
 signed=$work/pkcs12
-subject=$(signers "$signed/vorentil.exe")
+subject=$(signer_subject "$signed/vorentil.exe")
 [ "$subject" = "/O=Test/CN=Test release signer" ] && pass "the signer is the test certificate" ||
   failed "signer '$subject'"
 
