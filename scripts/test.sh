@@ -6,6 +6,8 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
 jobs=${JOBS:-2}
+# Paths relative to the tree in ccache's keys: a second copy of the tree hits the cache.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 stage() { printf '\n==== %s ====\n' "$*"; }
 
 stage "linux: build and host tests"
@@ -40,6 +42,11 @@ stage "wine: the Windows builds' tests, the library's consumers and its output a
   ctest --preset mingw-i686
   bash brennic/tests/same_output/compare.sh build/linux build/mingw-x64
 )
+
+stage "release: reproducible Windows binaries, version resources, Authenticode signing"
+bash scripts/reproducible.sh mingw-i686:vorentil:vorentil/vorentil.exe \
+  mingw-x64:brennic:brennic/brennic.dll linux:brennic:brennic/libbrennic.so
+bash scripts/tests/release_test.sh build/mingw-i686 build/mingw-x64
 
 stage "wine: end-to-end runs of vorentil.exe"
 bash vorentil/tests/e2e/run.sh build/mingw-i686
