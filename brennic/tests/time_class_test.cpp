@@ -456,6 +456,8 @@ TEST_F(TimeBase, CopiesMeanTheSameInstantAsTheirSource) {
         EXPECT_EQ(copy.getUTC(), src.getUTC());
         EXPECT_EQ(copy.equals(src), 0);
         if (std::strlen(source) < 36) EXPECT_STREQ(copy.bound(), source);
+        const char* copyText = copy.bound();
+        EXPECT_EQ(GenTime(*ctxt, copyText).getTime(), seconds) << copyText;
 
         std::vector<char> buf(size > 0 ? size : 1);
         char* bound = size > 0 ? buf.data() : nullptr;
@@ -467,6 +469,8 @@ TEST_F(TimeBase, CopiesMeanTheSameInstantAsTheirSource) {
         EXPECT_EQ(target->getUTC(), src.getUTC());
         EXPECT_EQ(target->equals(src), 0);
         if (static_cast<int>(std::strlen(source)) < size) EXPECT_STREQ(target->bound(), source);
+        const char* targetText = target->bound();
+        EXPECT_EQ(GenTime(*ctxt, targetText).getTime(), seconds) << targetText;
         EXPECT_EQ(recorded(), 0);
         EXPECT_EQ(src.getTime(), seconds);
       }

@@ -179,6 +179,7 @@ const ASN1CTime& ASN1CTime::operator=(const ASN1CTime& tm) {
   }
   return *this;
 }
+
 ASN1CTime::FieldSnapshot ASN1CTime::snapshot() const {
   FieldSnapshot f;
   f.year = year;
