@@ -86,14 +86,13 @@ int ParseGeneralizedTime(const char* text, ASN1TimeFields* fields) {
     }
   }
   if (hour > 23 || minute > 59 || second > 59) return bad;
-  bool fraction = false;
+  char digits[21] = "";
   if (s[p] == '.' || s[p] == ',') {
     if (count < 3) return bad;
-    fraction = true;
     ++p;
     int n = 0;
-    while (n < 20 && IsDigit(s[p])) fields->fraction[n++] = s[p++];
-    fields->fraction[n] = '\0';
+    while (n < 20 && IsDigit(s[p])) digits[n++] = s[p++];
+    digits[n] = '\0';
     if (n == 0) return bad;
   }
   int dh = 0, dm = 0;
@@ -119,7 +118,7 @@ int ParseGeneralizedTime(const char* text, ASN1TimeFields* fields) {
   fields->second = static_cast<int16_t>(second);
   fields->diffHour = static_cast<int16_t>(dh);
   fields->diffMinute = static_cast<int16_t>(dm);
-  if (!fraction) fields->fraction[0] = '\0';
+  std::memcpy(fields->fraction, digits, sizeof digits);
   fields->utcFlag = utc ? 1 : 0;
   return 0;
 }
