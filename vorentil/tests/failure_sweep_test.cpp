@@ -41,6 +41,9 @@ struct SweepRun {
   bool restarts = false;  // the run without failures ends in a restart
 };
 
+// gtest names a parameter by printing it; its bytes include padding.
+void PrintTo(const SweepRun& run, std::ostream* os) { *os << run.name; }
+
 // What the machine saw of one run.
 struct Outcome {
   std::uint32_t exitCode = 0;
@@ -140,7 +143,8 @@ TEST_P(FailureSweepTest, EveryCallFailingInTurnEndsSoundly) {
   const std::size_t n = clean.calls;
   ASSERT_GT(n, 0u);
 
-  std::map<std::string, int> tally;
+  // Outcome (exit code, restarted) -> how many runs ended so, and the calls whose failure did.
+  std::map<std::pair<std::uint32_t, bool>, std::pair<int, std::set<std::string>>> tally;
   for (std::size_t failCall = 1; failCall <= n; ++failCall) {
     const Outcome o = RunOnce(run, failCall);
     SCOPED_TRACE("call " + std::to_string(failCall) + " of " + std::to_string(n) + " (" +
@@ -177,12 +181,25 @@ TEST_P(FailureSweepTest, EveryCallFailingInTurnEndsSoundly) {
       EXPECT_TRUE(silent || answeredYes) << "restarted without a Yes";
     }
 
-    ++tally["exit " + std::to_string(o.exitCode) + (o.restarted ? ", restarted" : "")];
+    auto& entry = tally[{o.exitCode, o.restarted}];
+    ++entry.first;
+    entry.second.insert(o.failedCall);
   }
 
   std::ostringstream table;
   table << "[ sweep    ] " << run.name << ": N=" << n;
-  for (const auto& [outcome, count] : tally) table << "; " << outcome << ": " << count;
+  for (const auto& [outcome, entry] : tally) {
+    table << "\n[ sweep    ]   exit " << outcome.first << (outcome.second ? ", restarted" : "")
+          << ": " << entry.first;
+    if (outcome.first != 0) {
+      const char* separator = " (";
+      for (const std::string& call : entry.second) {
+        table << separator << call;
+        separator = ", ";
+      }
+      table << ")";
+    }
+  }
   std::cout << table.str() << "\n";
 }
 
