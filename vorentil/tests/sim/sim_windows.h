@@ -206,7 +206,8 @@ class SimWindows : public WindowsApi {
   bool findResourceExFails = false;  // FindResourceExW finds nothing, FindResourceW still does
   std::vector<std::string> resourceCalls;  // "FindResourceExW 6 7 0", "FindResourceW 7 6", ...
 
-  // Message boxes: every box shown, and the user's answers in order.
+  // Message boxes: every box shown (one that failed to show with the answer 0), and the user's
+  // answers in order.
   std::vector<MessageBoxRecord> messageBoxes;
   std::deque<int> answers;
 
