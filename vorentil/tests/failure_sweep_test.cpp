@@ -2,8 +2,8 @@
 // calls that can fail (N); then, for n = 1..N, again on a fresh machine with call n failing the
 // Windows way. Whatever fails, the run must end soundly:
 //   - it returns an exit code (a crash or a stray exception fails the test);
-//   - 0 only when every package the run was asked for was installed (its installer ran);
-//     otherwise the code defined for the step that failed;
+//   - 0 only when every package the run was asked for was installed (its installer ran), and
+//     then after no failure message; otherwise the code defined for the step that failed;
 //   - a failure message unless silent, and no box at all in a silent run;
 //   - every handle it opened is closed;
 //   - the machine is restarted only after the question was answered Yes (or with -silent), and
@@ -154,6 +154,9 @@ TEST_P(FailureSweepTest, EveryCallFailingInTurnEndsSoundly) {
 
     if (o.exitCode == 0) {
       EXPECT_EQ(o.installed, asked) << "success without every package installed";
+      // None of these runs meets a newer installed version, the one success with an error box.
+      for (const auto& box : o.boxes)
+        EXPECT_NE(box.style, win::kMbIconError) << "an error box, then success";
     } else {
       EXPECT_EQ(o.exitCode, DefinedCode(o.failedCall));
     }
