@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs the build tree into a scratch prefix and runs the installed brennic_certinfo there,
+# with no library path set: it must find the installed library by itself.
+#   check_installed.sh BUILD_DIR WORK_DIR
+set -euo pipefail
+build=$1
+work=$2
+rm -rf "$work"
+cmake --install "$build" --prefix "$work/prefix" >/dev/null
+tool=$work/prefix/bin/brennic_certinfo
+[ -x "$tool" ] || { echo "brennic_certinfo not installed"; exit 1; }
+cert=$(ls /usr/share/ca-certificates/mozilla/*.crt | head -n 1)
+env -u LD_LIBRARY_PATH "$tool" --json "$cert" | grep -q '"serial":"[0-9]'
+echo "installed brennic_certinfo reads $cert"
