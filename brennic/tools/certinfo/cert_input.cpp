@@ -50,7 +50,8 @@ bool DecodeBase64(const uint8_t* data, size_t from, size_t to, PemBlock* b) {
     const uint8_t c = data[i];
     if (IsSpace(c)) continue;
     if (c == '=') {
-      if (pending < 2 || pending + padding >= 4) return BlockError(b, i, "misplaced \"=\" in base64");
+      if (pending < 2 || pending + padding >= 4)
+        return BlockError(b, i, "misplaced \"=\" in base64");
       ++padding;
       continue;
     }

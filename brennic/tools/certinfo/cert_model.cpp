@@ -79,7 +79,8 @@ bool UniversalToUtf8(const Tlv& tlv, std::string* out, DerError* err) {
   out->reserve(tlv.length);
   for (size_t i = 0; i < tlv.length; i += 4) {
     const uint8_t* c = tlv.contents + i;
-    const uint32_t v = (uint32_t{c[0]} << 24) | (uint32_t{c[1]} << 16) | (uint32_t{c[2]} << 8) | c[3];
+    const uint32_t v =
+        (uint32_t{c[0]} << 24) | (uint32_t{c[1]} << 16) | (uint32_t{c[2]} << 8) | c[3];
     uint8_t buf[6];
     const int n = v > 0x10FFFF || IsSurrogate(v) ? -1 : rtUTF8EncodeChar(v, buf, sizeof buf);
     if (n < 0) return Fail(err, tlv.contentsOffset + i, "UniversalString value is not a character");
@@ -227,25 +228,27 @@ bool CertificateDecoder::Serial(const Tlv& tlv, std::string* out, DerError* err)
   rtBigIntFree(ctxt(), &n);
   if (status != 0) {
     rtErrReset(&ctxt()->errInfo);
-    return Fail(err, tlv.offset, "serial number not readable (status " + std::to_string(status) + ")");
+    return Fail(err, tlv.offset,
+                "serial number not readable (status " + std::to_string(status) + ")");
   }
   out->assign(digits_.data());
   return true;
 }
 
-bool CertificateDecoder::Time(const Tlv& tlv, std::string* text, long long* epoch,
-                              DerError* err) {
+bool CertificateDecoder::Time(const Tlv& tlv, std::string* text, long long* epoch, DerError* err) {
   const bool utc = tlv.number == tag::kUtcTime;
   const char* what = utc ? "UTCTime" : "GeneralizedTime";
   if (tlv.length == 0 || tlv.length > kMaxTimeText) {
-    return Fail(err, tlv.offset, std::string(what) + " of " + std::to_string(tlv.length) + " characters");
+    return Fail(err, tlv.offset,
+                std::string(what) + " of " + std::to_string(tlv.length) + " characters");
   }
   char buf[kMaxTimeText + 1];
   for (size_t i = 0; i < tlv.length; ++i) {
     const char c = static_cast<char>(tlv.contents[i]);
     const bool ok = (c >= '0' && c <= '9') || (!utc && (c == '.' || c == ','));
     if (!ok && !(c == 'Z' && i + 1 == tlv.length)) {
-      return Fail(err, tlv.contentsOffset + i, std::string(what) + " not of the form digits then \"Z\"");
+      return Fail(err, tlv.contentsOffset + i,
+                  std::string(what) + " not of the form digits then \"Z\"");
     }
     buf[i] = c;
   }
@@ -278,7 +281,8 @@ bool CertificateDecoder::Key(const Tlv& tlv, uint32_t* bits, uint32_t* ones, Der
   if (tlv.length == 0) return Fail(err, tlv.offset, "BIT STRING without its unused-bits byte");
   const unsigned unused = tlv.contents[0];
   if (unused > 7 || (tlv.length == 1 && unused != 0)) {
-    return Fail(err, tlv.contentsOffset, "BIT STRING with " + std::to_string(unused) + " unused bits");
+    return Fail(err, tlv.contentsOffset,
+                "BIT STRING with " + std::to_string(unused) + " unused bits");
   }
   if (tlv.length - 1 > 0x0fffffff) return Fail(err, tlv.offset, "BIT STRING too long");
   if (unused != 0 && (tlv.contents[tlv.length - 1] & ((1u << unused) - 1)) != 0) {
@@ -302,7 +306,8 @@ bool CertificateDecoder::Name(DerReader& in, const char* what, std::vector<NameA
   DerReader rdns = DerReader::Inside(in, name);
   while (!rdns.AtEnd()) {
     Tlv rdn;
-    if (!rdns.Expect(TagClass::kUniversal, true, tag::kSet, "relative distinguished name", &rdn, err)) {
+    if (!rdns.Expect(TagClass::kUniversal, true, tag::kSet, "relative distinguished name", &rdn,
+                     err)) {
       return false;
     }
     DerReader atvs = DerReader::Inside(rdns, rdn);
@@ -330,9 +335,11 @@ bool CertificateDecoder::Decode(DerReader& in, CertificateInfo* out, DerError* e
   DerReader start = in;
   DerReader at = in;
   Tlv cert, tbs, t;
-  if (!at.Expect(TagClass::kUniversal, true, tag::kSequence, "certificate", &cert, err)) return false;
+  if (!at.Expect(TagClass::kUniversal, true, tag::kSequence, "certificate", &cert, err))
+    return false;
   DerReader c = DerReader::Inside(at, cert);
-  if (!c.Expect(TagClass::kUniversal, true, tag::kSequence, "tbsCertificate", &tbs, err)) return false;
+  if (!c.Expect(TagClass::kUniversal, true, tag::kSequence, "tbsCertificate", &tbs, err))
+    return false;
   DerReader b = DerReader::Inside(c, tbs);
 
   DerReader peek = b;

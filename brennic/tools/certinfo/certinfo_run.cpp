@@ -50,8 +50,8 @@ FileResult ProcessFile(const std::string& path, const uint8_t* data, size_t size
         Report(path, number, err.offset, " of its DER: ", err.message, errors);
         ++result.failed;
       } else if (!in.AtEnd()) {
-        Report(path, number, in.position(), " of its DER: ",
-               "bytes after the end of the certificate", errors);
+        Report(path, number, in.position(),
+               " of its DER: ", "bytes after the end of the certificate", errors);
         ++result.failed;
       } else {
         Emit(path, number, cert, options, out);

@@ -45,7 +45,8 @@ bool DerReader::Next(Tlv* out, DerError* err) {
       return Fail(err, lengthOffset,
                   "length field of " + std::to_string(count) + " bytes (at most 4 are read)");
     }
-    if (end_ - p < count) return Fail(err, lengthOffset, "length cut off by the end of its enclosing value");
+    if (end_ - p < count)
+      return Fail(err, lengthOffset, "length cut off by the end of its enclosing value");
     length = 0;
     for (unsigned i = 0; i < count; ++i) length = (length << 8) | base_[p++];
   }

@@ -40,8 +40,8 @@ constexpr uint32_t kBmpString = 30;
 struct Tlv {
   TagClass tagClass = TagClass::kUniversal;
   bool constructed = false;
-  uint32_t number = 0;      // tag number
-  size_t offset = 0;        // of the identifier octet
+  uint32_t number = 0;  // tag number
+  size_t offset = 0;    // of the identifier octet
   size_t contentsOffset = 0;
   size_t length = 0;
   const uint8_t* contents = nullptr;
