@@ -332,7 +332,6 @@ bool CertificateDecoder::Name(DerReader& in, const char* what, std::vector<NameA
 }
 
 bool CertificateDecoder::Decode(DerReader& in, CertificateInfo* out, DerError* err) {
-  DerReader start = in;
   DerReader at = in;
   Tlv cert, tbs, t;
   if (!at.Expect(TagClass::kUniversal, true, tag::kSequence, "certificate", &cert, err))
@@ -403,7 +402,6 @@ bool CertificateDecoder::Decode(DerReader& in, CertificateInfo* out, DerError* e
       !ExpectEnd(c, "signatureValue", err)) {
     return false;
   }
-  (void)start;
   in = at;
   return true;
 }

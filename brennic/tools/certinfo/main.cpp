@@ -9,6 +9,9 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
+// after windows.h, which it needs
+#include <shellapi.h>
 #endif
 
 #include "certinfo_run.h"
@@ -20,8 +23,46 @@ const char kUsage[] =
     "Prints every certificate of the PEM or DER files: one block each, or with --json one JSON\n"
     "object a line.\n";
 
-bool ReadWholeFile(const char* path, std::vector<uint8_t>* bytes) {
-  FILE* f = fopen(path, "rb");
+// A command-line argument as UTF-8 and, on Windows, as the wide text it came as, so that any
+// file name can be opened and is printed the same on every platform.
+struct Argument {
+  std::string utf8;
+#ifdef _WIN32
+  std::wstring wide;
+#endif
+};
+
+std::vector<Argument> Arguments(int argc, char** argv) {
+  std::vector<Argument> args;
+#ifdef _WIN32
+  (void)argc;
+  (void)argv;
+  int n = 0;
+  LPWSTR* wargv = CommandLineToArgvW(GetCommandLineW(), &n);
+  for (int i = 1; wargv && i < n; ++i) {
+    Argument a;
+    a.wide = wargv[i];
+    const int len = WideCharToMultiByte(CP_UTF8, 0, wargv[i], -1, nullptr, 0, nullptr, nullptr);
+    if (len > 1) {
+      a.utf8.resize(static_cast<size_t>(len));
+      WideCharToMultiByte(CP_UTF8, 0, wargv[i], -1, &a.utf8[0], len, nullptr, nullptr);
+      a.utf8.resize(static_cast<size_t>(len - 1));
+    }
+    args.push_back(a);
+  }
+  LocalFree(wargv);
+#else
+  for (int i = 1; i < argc; ++i) args.push_back(Argument{argv[i]});
+#endif
+  return args;
+}
+
+bool ReadWholeFile(const Argument& path, std::vector<uint8_t>* bytes) {
+#ifdef _WIN32
+  FILE* f = _wfopen(path.wide.c_str(), L"rb");
+#else
+  FILE* f = fopen(path.utf8.c_str(), "rb");
+#endif
   if (!f) return false;
   bytes->clear();
   uint8_t chunk[65536];
@@ -45,10 +86,10 @@ int main(int argc, char** argv) {
   _setmode(_fileno(stderr), _O_BINARY);
 #endif
   certinfo::Options options;
-  std::vector<const char*> files;
+  std::vector<Argument> files;
   bool onlyFiles = false;
-  for (int i = 1; i < argc; ++i) {
-    const char* a = argv[i];
+  for (const Argument& arg : Arguments(argc, argv)) {
+    const char* a = arg.utf8.c_str();
     if (!onlyFiles && strcmp(a, "--json") == 0) {
       options.json = true;
     } else if (!onlyFiles && strcmp(a, "--") == 0) {
@@ -60,7 +101,7 @@ int main(int argc, char** argv) {
       fprintf(stderr, "brennic_certinfo: unknown option %s\n%s", a, kUsage);
       return 2;
     } else {
-      files.push_back(a);
+      files.push_back(arg);
     }
   }
   if (files.empty()) {
@@ -72,15 +113,15 @@ int main(int argc, char** argv) {
   bool anyFailed = false;
   std::vector<uint8_t> bytes;
   std::string out, errors;
-  for (const char* path : files) {
+  for (const Argument& path : files) {
     out.clear();
     errors.clear();
     if (!ReadWholeFile(path, &bytes)) {
-      errors.append(path).append(": cannot be read\n");
+      errors.append(path.utf8).append(": cannot be read\n");
       anyFailed = true;
     } else {
-      const certinfo::FileResult r =
-          certinfo::ProcessFile(path, bytes.data(), bytes.size(), options, decoder, &out, &errors);
+      const certinfo::FileResult r = certinfo::ProcessFile(path.utf8, bytes.data(), bytes.size(),
+                                                           options, decoder, &out, &errors);
       if (r.failed != 0) anyFailed = true;
     }
     Write(stdout, out);
