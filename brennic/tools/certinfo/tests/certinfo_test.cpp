@@ -380,7 +380,12 @@ TEST(CertificateModel, StructureFaultsAreRefusedWhereTheyAre) {
     Bytes der;
     const char* words;
   } cases[] = {
-      {"not a sequence", Cat({B({0x31}), Bytes(good.Build().begin() + 1, good.Build().end())}),
+      {"not a sequence",
+       [&] {
+         Bytes b = good.Build();
+         b[0] = 0x31;
+         return b;
+       }(),
        "wrong tag for certificate"},
       {"element after the signature",
        [&] {
