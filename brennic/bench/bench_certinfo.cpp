@@ -50,7 +50,8 @@ const std::vector<std::vector<uint8_t>>& Bundle() {
       std::vector<uint8_t> bytes;
       uint8_t chunk[4096];
       size_t k;
-      while ((k = fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + k);
+      while ((k = fread(chunk, 1, sizeof chunk, f)) > 0)
+        bytes.insert(bytes.end(), chunk, chunk + k);
       fclose(f);
       for (const certinfo::PemBlock& b : certinfo::ReadPemBlocks(bytes.data(), bytes.size())) {
         if (b.ok) out.push_back(b.der);
