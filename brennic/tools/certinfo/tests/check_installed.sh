@@ -9,6 +9,11 @@ rm -rf "$work"
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 tool=$work/prefix/bin/brennic_certinfo
 [ -x "$tool" ] || { echo "brennic_certinfo not installed"; exit 1; }
-cert=$(ls /usr/share/ca-certificates/mozilla/*.crt | head -n 1)
-env -u LD_LIBRARY_PATH "$tool" --json "$cert" | grep -q '"serial":"[0-9]'
+certs=(/usr/share/ca-certificates/mozilla/*.crt)
+cert=${certs[0]}
+out=$(env -u LD_LIBRARY_PATH "$tool" --json "$cert")
+case "$out" in
+  *'"serial":"'[0-9]*) ;;
+  *) echo "unexpected output: $out"; exit 1 ;;
+esac
 echo "installed brennic_certinfo reads $cert"
