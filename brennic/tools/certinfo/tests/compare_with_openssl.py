@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Runs brennic_certinfo over every certificate of Debian's ca-certificates package and over
 certificates made here with openssl for what the bundle lacks, and compares serial, validity
-(stored text and seconds) and names with what openssl reports for each. Then feeds it broken
+(stored text and seconds), names and the key's size with what openssl reports for each. Then feeds it broken
 files and checks the messages, the exit code and that the good certificates around them are
 still read.
 
@@ -96,6 +96,10 @@ def openssl_view(path):
     times = [l.split(":", 1)[1] for l in (x.split("prim:", 1)[-1] for x in parsed)
              if l.strip().startswith(("UTCTIME", "GENERALIZEDTIME"))]
     view["times"] = times[:2]
+    # The first BIT STRING is the subject's key (the signature comes after the extensions, whose
+    # contents asn1parse leaves packed); its keys have no unused bits.
+    keys = [l for l in parsed if "prim: BIT STRING" in l]
+    view["key_bits"] = 8 * (int(keys[0].split(" l=")[1].split()[0]) - 1) if keys else None
     return view
 
 
@@ -114,6 +118,8 @@ def compare(files, records):
               "%s: times %s %s, openssl %s" % (path, g["not_before"], g["not_after"], want["times"]))
         check(g["not_before_epoch"] == want["notBefore"], "%s: not_before_epoch" % path)
         check(g["not_after_epoch"] == want["notAfter"], "%s: not_after_epoch" % path)
+        check(g["key_bits"] == want["key_bits"],
+              "%s: key_bits %d, openssl %s" % (path, g["key_bits"], want["key_bits"]))
         check(g["subject"] == want["subject"], "%s: subject %s, openssl %s" % (path, g["subject"], want["subject"]))
         check(g["issuer"] == want["issuer"], "%s: issuer %s, openssl %s" % (path, g["issuer"], want["issuer"]))
         check(set(g) == {"file", "serial", "signature", "issuer", "subject", "not_before", "not_after",
