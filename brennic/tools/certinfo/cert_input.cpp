@@ -85,13 +85,16 @@ bool LooksLikePem(const uint8_t* data, size_t size) { return Find(data, size, 0,
 std::vector<PemBlock> ReadPemBlocks(const uint8_t* data, size_t size) {
   std::vector<PemBlock> blocks;
   size_t at = 0;
+  // The END line found last: blocks that lost their END line share it, so it is searched for
+  // once, not once per block (which would make many BEGIN lines take quadratic time).
+  size_t end = 0;
   for (;;) {
     const size_t begin = Find(data, size, at, kBegin);
     if (begin >= size) break;
     PemBlock b;
     b.fileOffset = begin;
     const size_t body = begin + strlen(kBegin);
-    const size_t end = Find(data, size, body, kEnd);
+    if (end < body) end = Find(data, size, body, kEnd);
     if (end >= size) {
       BlockError(&b, begin, "no END CERTIFICATE line after this BEGIN line");
       blocks.push_back(std::move(b));

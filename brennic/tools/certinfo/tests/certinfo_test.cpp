@@ -498,6 +498,19 @@ TEST(PemInput, FindsEveryBlockAndReportsWhereItsBase64Breaks) {
   EXPECT_FALSE(LooksLikePem(der.data(), der.size()));
 }
 
+TEST(PemInput, ManyBeginLinesBeforeOneEndAreEachReported) {
+  std::string text;
+  for (int i = 0; i < 30000; ++i) text += "-----BEGIN CERTIFICATE-----\n";
+  text += "AQID\n-----END CERTIFICATE-----\n";
+  const Bytes data = S(text);
+  const std::vector<PemBlock> blocks = ReadPemBlocks(data.data(), data.size());
+  ASSERT_EQ(blocks.size(), 30000u);
+  EXPECT_FALSE(blocks[0].ok);
+  EXPECT_EQ(blocks[0].errorOffset, 28u);  // where the next BEGIN line starts
+  EXPECT_TRUE(blocks.back().ok);
+  EXPECT_EQ(blocks.back().der, B({1, 2, 3}));
+}
+
 // --- output ---
 
 TEST(Output, JsonStringsAreEscapedAndAlwaysUtf8) {
