@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev googletest
   clang libclang-rt-14-dev
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
-  libssl-dev libgmp-dev libicu-dev libboost-dev
+  libssl-dev libgmp-dev libicu-dev libboost-dev ca-certificates openssl
   wine wine32 wine64 msitools wixl xvfb xauth xdotool x11-utils imagemagick python3-pefile icoutils
   osslsigncode openssl valgrind
 )
