@@ -132,12 +132,12 @@ SCREENS = [
     ("Confirmation", None, None),
     ("question-plugin", "Plug-in only", "A run without -csp or -ucsp (also a run with only "
      "-reinstall, -norestart or -VavuvArgs).", "No ends the run with exit code 0."),
-    ("question-csp", "With -csp", "vorentil.exe -csp", "No ends the run with exit code 0."),
-    ("question-ucsp", "With -ucsp", "vorentil.exe -ucsp", "No ends the run with exit code 0."),
-    ("question-csp-ucsp", "With -csp and -ucsp", "vorentil.exe -csp -ucsp",
+    ("question-csp", "With -csp", "`vorentil.exe -csp`", "No ends the run with exit code 0."),
+    ("question-ucsp", "With -ucsp", "`vorentil.exe -ucsp`", "No ends the run with exit code 0."),
+    ("question-csp-ucsp", "With -csp and -ucsp", "`vorentil.exe -csp -ucsp`",
      "No ends the run with exit code 0."),
     ("Configuration dialog", None, None),
-    ("dialog-folded", "Folded", "vorentil.exe -csp -selectDlg, after Yes to the question. "
+    ("dialog-folded", "Folded", "`vorentil.exe -csp -selectDlg`, after Yes to the question. "
      "Not shown with -silent.", "Далее goes on with the installation; Отмена (or Escape) ends "
      "the run with exit code 0 before anything is installed."),
     ("dialog-unfolded", "Unfolded", "After a click on Опции; Скрыть folds it again.",
@@ -158,7 +158,7 @@ SCREENS = [
      "the run with exit code 0 (the question is not asked again by a later run). With -silent "
      "the restart starts without the question."),
     ("Failures", None, None),
-    ("csp-failure", "The CSP setup program failed", "vorentil.exe -csp when csp\\Setup.exe ends "
+    ("csp-failure", "The CSP setup program failed", "`vorentil.exe -csp` when `csp\\Setup.exe` ends "
      "with a code other than 0, 3, 4 or 1602.", "The run ends with the setup program's code "
      "(here 1603); neither the UCSP nor the plug-in is installed."),
     ("no-package", "No plug-in package", "No subfolder holds a signarel package for this "
@@ -172,9 +172,11 @@ SCREENS = [
      "follows."),
     ("no-tmp", "No TMP variable", "The environment has no TMP, so the installer log cannot be "
      "named.", "The plug-in failure box follows."),
-    ("plugin-failure", "Plug-in failure", "Any failure of the plug-in step other than 1602: the "
-     "code, and the installer log's path when the log exists.", "The run ends with that code "
-     "(here 232, no package)."),
+    ("plugin-failure-log", "Plug-in failure", "Any failure of the plug-in step other than 1602: "
+     "the code, then the installer log's path when that log exists. Here msiexec failed.",
+     "The run ends with that code (here msiexec's 1603)."),
+    ("plugin-failure", "Plug-in failure without a log", "The same box when no installer ran, "
+     "here after \"No plug-in package\".", "The run ends with that code (here 232)."),
     ("Operating system", None, None),
     ("os-too-old", "Older than Windows 2000", "Windows NT 4 and older.", "Exit code 6."),
     ("win2000-sp3", "Windows 2000 before SP4", "", "Exit code 3."),
@@ -185,6 +187,31 @@ SCREENS = [
      "also with -silent. The CSP lines appear when -csp (or -ucsp) came before.",
      "Exit code 0; nothing else happens."),
 ]
+
+
+# Message boxes that the Wine runs cannot bring about, with the reason; their texts are listed
+# from the string table (string id, caption id, reason).
+NOT_CAPTURED = [
+    (101, 104, "Not run as an administrator (exit code 1). Wine always runs programs as one."),
+    (121, 104, "The Windows version cannot be read (exit code 2)."),
+    (131, 129, "The installed plug-in's version cannot be read."),
+    (134, 129, "The package's ProductVersion cannot be read."),
+    (152, 129, "The system folder cannot be read."),
+    (111, 104, "The restart could not be started (exit code 7). Under Wine it always starts."),
+    (109, 104, "Success after -csp (the captured success text is the plug-in-only form)."),
+    (124, 104, "Success after -ucsp."),
+    (127, 104, "Success after -csp -ucsp."),
+    (107, 104, "Restart question after -csp (buttons Yes, No; warning icon)."),
+    (123, 104, "Restart question after -ucsp."),
+    (126, 104, "Restart question after -csp -ucsp."),
+]
+
+
+def string_table():
+    rc = (ROOT / "vorentil" / "res" / "vorentil.rc").read_text(encoding="utf-8")
+    body = rc.split("STRINGTABLE", 1)[1].split("END", 1)[0]
+    return {int(m.group(1)): m.group(2).replace('""', '"').replace("\\n", "\n")
+            for m in re.finditer(r'^\s*(\d+)\s+"((?:[^"]|"")*)"\s*$', body, re.M)}
 
 
 def unescape(text):
@@ -240,12 +267,28 @@ def screens(args):
         if when:
             lines += [f"When: {when}", ""]
         lines += [f"![{heading}](screens/{name}.png)", ""]
-        lines += [f"Caption: **{title}**" + (f"; buttons: {', '.join(buttons)}" if buttons else ""), ""]
+        # A message box has only push buttons; the dialog's "Button" class also covers its radio
+        # buttons and group boxes.
+        kind = "controls" if len(buttons) > 3 else "buttons"
+        lines += [f"Caption: **{title}**" + (f"; {kind}: {', '.join(buttons)}" if buttons else ""), ""]
         for text in texts:
             lines += ["```text", text.rstrip("\n"), "```", ""]
         lines += [outcome, ""]
     if missing:
         sys.exit(f"no capture in {artifacts} for: {', '.join(missing)}")
+    table = string_table()
+    lines += [
+        "## Not captured",
+        "",
+        "These boxes need a situation that Wine cannot produce. Their texts, from the program's",
+        "string table (`vorentil/res/vorentil.rc`), with the caption; each has an OK button unless",
+        "noted.",
+        "",
+    ]
+    for text_id, caption_id, reason in NOT_CAPTURED:
+        lines += [f"- {reason} Caption **{table[caption_id]}**:", "", "  ```text"]
+        lines += ["  " + line for line in table[text_id].split("\n")]
+        lines += ["  ```", ""]
     (DOCS / "screens.md").write_text("\n".join(lines), encoding="utf-8")
     print(f"docs/screens.md: {sum(1 for s in SCREENS if s[1])} screens")
 

@@ -1,5 +1,6 @@
 # The failure boxes of interactive runs, each followed by the exit code it ends with:
 #   a CSP setup program that fails (105 with its log; the run ends with its code);
+#   msiexec fails (the plug-in failure 106 with msiexec's code and its log);
 #   no plug-in package for this platform (139, then the plug-in failure 106 with 232);
 #   a package that is no Windows Installer package (151, then 106);
 #   a plug-in package that cannot be opened for the version comparison (133, then 106);
@@ -33,6 +34,13 @@ answer_question -csp
 take_box "Ошибка" csp-failure 'возникла ошибка: 1603.\nInstall log: '
 expect_exit 1603
 rm -rf "$E2E_DIST/csp"
+
+# msiexec fails (a folder on a drive that does not exist): its code, and the log it wrote.
+answer_question -VavuvArgs "/qn INSTALLDIR=Q:\nowhere"
+take_box "$caption" plugin-failure-log 'возникла ошибка: 1603.\nInstall log: '
+expect_exit 1603
+expect_log_count signarel-1.1.0-x64.msi 1
+expect_not_installed signarel-1.1.0-x64
 
 put_packages plugin signarel-1.1.0-win32
 answer_question
