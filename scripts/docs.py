@@ -276,6 +276,10 @@ def screens(args):
         lines += [outcome, ""]
     if missing:
         sys.exit(f"no capture in {artifacts} for: {', '.join(missing)}")
+    listed = {f"{s[0]}.png" for s in SCREENS if s[1]}
+    for stale in out_dir.glob("*.png"):
+        if stale.name not in listed:
+            stale.unlink()
     table = string_table()
     lines += [
         "## Not captured",
