@@ -16,7 +16,7 @@ using BitLogic = BitStringTest;
 
 TEST_F(BitLogic, AndKeepsTheCommonBytesAndTrims) {
   BitStrProbe s(*ctxt, 0u);
-  SetAll(s, {0, 3, 9});
+  ASSERT_NO_FATAL_FAILURE(SetAll(s, {0, 3, 9}));
   const unsigned char op[] = {0x90, 0x00};
   EXPECT_EQ(s.doAnd(op, 16), 0);
   EXPECT_EQ(Positions(s), (Bits{0, 3}));
@@ -24,7 +24,7 @@ TEST_F(BitLogic, AndKeepsTheCommonBytesAndTrims) {
   EXPECT_EQ(s.storedCount(), 4u);
 
   // A shorter operand zeroes the bytes past it; its last byte counts whole.
-  SetAll(s, {7, 20});
+  ASSERT_NO_FATAL_FAILURE(SetAll(s, {7, 20}));
   const unsigned char one[] = {0xFF};
   EXPECT_EQ(s.doAnd(one, 3), 0);
   EXPECT_EQ(Positions(s), (Bits{0, 3, 7}));
@@ -61,13 +61,13 @@ TEST_F(BitLogic, OrAddsTheOperandBitsUpToTheLimit) {
 
 TEST_F(BitLogic, XorTogglesAndAcceptsItsOwnBytes) {
   BitStrProbe s(*ctxt, 0u);
-  SetAll(s, {0, 9});
+  ASSERT_NO_FATAL_FAILURE(SetAll(s, {0, 9}));
   const unsigned char op[] = {0x80, 0x40, 0x01};
   EXPECT_EQ(s.doXor(op, 24), 0);
   EXPECT_EQ(Positions(s), (Bits{23}));
   EXPECT_EQ(s.doXor(op, 0), 0);
   EXPECT_EQ(Positions(s), (Bits{23}));
-  SetAll(s, {1, 5});
+  ASSERT_NO_FATAL_FAILURE(SetAll(s, {1, 5}));
   EXPECT_EQ(s.doXor(s), 0);
   EXPECT_TRUE(s.isEmpty());
   EXPECT_EQ(s.storedCount(), 0u);
@@ -81,12 +81,12 @@ TEST_F(BitLogic, XorTogglesAndAcceptsItsOwnBytes) {
 
 TEST_F(BitLogic, AndNotClearsTheOperandBits) {
   BitStrProbe s(*ctxt, 0u);
-  SetAll(s, {0, 1, 2});
+  ASSERT_NO_FATAL_FAILURE(SetAll(s, {0, 1, 2}));
   const unsigned char op[] = {0x40};
   EXPECT_EQ(s.doAndNot(op, 2), 0);
   EXPECT_EQ(Positions(s), (Bits{0, 2}));
   ASN1TDynBitStr rec(8, op);
-  SetAll(s, {1, 30});
+  ASSERT_NO_FATAL_FAILURE(SetAll(s, {1, 30}));
   EXPECT_EQ(s.doAndNot(rec), 0);
   EXPECT_EQ(Positions(s), (Bits{0, 2, 30}));
   EXPECT_EQ(s.doAndNot(s), 0);
@@ -95,8 +95,8 @@ TEST_F(BitLogic, AndNotClearsTheOperandBits) {
 
 TEST_F(BitLogic, ObjectAndRecordOperandsWorkLikeRawBytes) {
   BitStrProbe a(*ctxt, 0u), b(*ctxt, 0u);
-  SetAll(a, {0, 1, 20});
-  SetAll(b, {1, 3});
+  ASSERT_NO_FATAL_FAILURE(SetAll(a, {0, 1, 20}));
+  ASSERT_NO_FATAL_FAILURE(SetAll(b, {1, 3}));
   ASSERT_EQ(b.clear(3), 0);
   EXPECT_EQ(a.doAnd(b), 0);
   EXPECT_EQ(Positions(a), (Bits{1}));
@@ -106,12 +106,12 @@ TEST_F(BitLogic, ObjectAndRecordOperandsWorkLikeRawBytes) {
 
 TEST_F(BitLogic, ShiftLeftMovesBitsTowardsZero) {
   BitStrProbe s(*ctxt, 0u);
-  SetAll(s, {3, 4, 10});
+  ASSERT_NO_FATAL_FAILURE(SetAll(s, {3, 4, 10}));
   EXPECT_EQ(s.shiftLeft(3), 0);
   EXPECT_EQ(Positions(s), (Bits{0, 1, 7}));
   EXPECT_EQ(s.used(), 1);
   EXPECT_EQ(s.storedCount(), 8u);
-  SetAll(s, {3, 4, 10});
+  ASSERT_NO_FATAL_FAILURE(SetAll(s, {3, 4, 10}));
   EXPECT_EQ(s.shiftLeft(11), 0);
   EXPECT_TRUE(s.isEmpty());
   EXPECT_EQ(s.shiftLeft(1), 0);
@@ -119,12 +119,12 @@ TEST_F(BitLogic, ShiftLeftMovesBitsTowardsZero) {
 
 TEST_F(BitLogic, ShiftRightGrowsAGrowableString) {
   BitStrProbe s(*ctxt, 0u);
-  SetAll(s, {0, 7});
+  ASSERT_NO_FATAL_FAILURE(SetAll(s, {0, 7}));
   EXPECT_EQ(s.shiftRight(3), 0);
   EXPECT_EQ(Positions(s), (Bits{3, 10}));
   EXPECT_EQ(s.used(), 2);
   BitStrProbe t(*ctxt, 0u);
-  SetAll(t, {7});
+  ASSERT_NO_FATAL_FAILURE(SetAll(t, {7}));
   EXPECT_EQ(t.shiftRight(8), 0);
   EXPECT_EQ(Positions(t), (Bits{15}));
   EXPECT_EQ(t.shiftRight(0x80000000u - 15), ASN1STAT_BIT_INDEX);  // bit 2^31 would be needed
@@ -148,7 +148,7 @@ TEST_F(BitLogic, ShiftRightOfAFixedStringKeepsToTheBytesInUse) {
   };
   for (const auto& c : cases) {
     BitStrProbe s(*ctxt, c.maxBits);
-    SetAll(s, c.before);
+    ASSERT_NO_FATAL_FAILURE(SetAll(s, c.before));
     EXPECT_EQ(s.shiftRight(c.n), 0);
     EXPECT_EQ(Positions(s), c.after) << "maxBits " << c.maxBits << " shift " << c.n;
     EXPECT_EQ(s.storedCount(), s.length());
@@ -157,7 +157,7 @@ TEST_F(BitLogic, ShiftRightOfAFixedStringKeepsToTheBytesInUse) {
 
 TEST_F(BitLogic, GetCopiesARangeToTheStartOfTheBuffer) {
   BitStrProbe s(*ctxt, 0u);
-  SetAll(s, {2, 3, 9});
+  ASSERT_NO_FATAL_FAILURE(SetAll(s, {2, 3, 9}));
   unsigned char buf[3] = {0xEE, 0xEE, 0xEE};
   EXPECT_EQ(s.get(2, 10, buf, 1), 0);
   EXPECT_EQ(buf[0], 0xC1);
@@ -167,7 +167,7 @@ TEST_F(BitLogic, GetCopiesARangeToTheStartOfTheBuffer) {
   EXPECT_EQ(s.get(5, 3, buf, 1), ASN1STAT_BAD_RANGE);
 
   BitStrProbe t(*ctxt, 0u);
-  SetAll(t, {4, 17});
+  ASSERT_NO_FATAL_FAILURE(SetAll(t, {4, 17}));
   EXPECT_EQ(t.get(4, 16, buf, 2), 0);
   EXPECT_EQ(buf[0], 0x80);
   EXPECT_EQ(buf[1], 0x00);

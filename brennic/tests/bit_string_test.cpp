@@ -173,7 +173,7 @@ TEST_F(BitStr, RangeBoundsAreCheckedBeforeAnythingChanges) {
 
 TEST_F(BitStr, ClearAllZeroesTheUsedBytesAndKeepsTheBuffer) {
   BitStrProbe s(*ctxt, 0u);
-  SetAll(s, {1, 9, 30});
+  ASSERT_NO_FATAL_FAILURE(SetAll(s, {1, 9, 30}));
   s.clear();
   EXPECT_TRUE(s.isEmpty());
   EXPECT_EQ(s.size(), 0);
@@ -184,7 +184,7 @@ TEST_F(BitStr, ClearAllZeroesTheUsedBytesAndKeepsTheBuffer) {
 
 TEST_F(BitStr, GetBytesNeedsRoomForTheUsedBytesAndZeroFillsTheRest) {
   BitStrProbe s(*ctxt, 0u);
-  SetAll(s, {0, 15});
+  ASSERT_NO_FATAL_FAILURE(SetAll(s, {0, 15}));
   unsigned char buf[4];
   std::memset(buf, 0xEE, sizeof buf);
   EXPECT_EQ(s.getBytes(buf, 2), 0);
@@ -338,7 +338,7 @@ TEST_F(BitStr, LengthIgnoresZeroBytesAtTheEndOfABoundValue) {
 
 TEST_F(BitStr, HeapRecordConversionCopiesTheUsedBytes) {
   BitStrProbe s(*ctxt, 0u);
-  SetAll(s, {0, 13});
+  ASSERT_NO_FATAL_FAILURE(SetAll(s, {0, 13}));
   ASN1TDynBitStr* copy = s;
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy->bitLength, 14u);
@@ -351,7 +351,7 @@ TEST_F(BitStr, HeapRecordConversionCopiesTheUsedBytes) {
 
 TEST_F(BitStr, CopiesAreIndependentAndAnExtendableCopyGrowsPastTheLimit) {
   BitStrProbe src(*ctxt, 16u);
-  SetAll(src, {1, 14});
+  ASSERT_NO_FATAL_FAILURE(SetAll(src, {1, 14}));
   BitStrProbe copy(src);
   EXPECT_EQ(copy.limit(), 16u);
   EXPECT_EQ(copy.allocated(), 2);
@@ -368,7 +368,7 @@ TEST_F(BitStr, CopiesAreIndependentAndAnExtendableCopyGrowsPastTheLimit) {
   EXPECT_EQ(Positions(wide), (Bits{1, 14, 5000}));
 
   BitStrProbe target(*ctxt, 0u);
-  SetAll(target, {100});
+  ASSERT_NO_FATAL_FAILURE(SetAll(target, {100}));
   target = src;
   EXPECT_EQ(target.limit(), 16u);
   EXPECT_EQ(Positions(target), (Bits{1, 14}));
@@ -380,7 +380,7 @@ TEST_F(BitStr, AssignmentTakesTheSourcesContext) {
   ASN1Context* other = new ASN1Context;
   ASN1CtxtPtr otherHolder(other);
   BitStrProbe src(*other, 0u);
-  SetAll(src, {3});
+  ASSERT_NO_FATAL_FAILURE(SetAll(src, {3}));
   BitStrProbe target(*ctxt, 8u);
   target = src;
   EXPECT_EQ(target.getCtxtPtr(), other->GetPtr());
@@ -392,7 +392,7 @@ class BitStrAllocation : public BitStringTest {};
 
 TEST_F(BitStrAllocation, FailedStorageLeavesTheStringUnchanged) {
   BitStrProbe s(*ctxt, 0u);
-  SetAll(s, {2, 9});
+  ASSERT_NO_FATAL_FAILURE(SetAll(s, {2, 9}));
   const unsigned char* before = s.bytes();
   {
     MallocFailure fail(0);
@@ -419,7 +419,7 @@ TEST_F(BitStrAllocation, FailedStorageLeavesTheStringUnchanged) {
 
 TEST_F(BitStrAllocation, FailedCopiesAreEmptyAndFailedAssignmentKeepsTheTarget) {
   BitStrProbe src(*ctxt, 0u);
-  SetAll(src, {1, 70});
+  ASSERT_NO_FATAL_FAILURE(SetAll(src, {1, 70}));
   {
     MallocFailure fail(0);
     BitStrProbe copy(src);
@@ -429,7 +429,7 @@ TEST_F(BitStrAllocation, FailedCopiesAreEmptyAndFailedAssignmentKeepsTheTarget) 
     EXPECT_EQ(copy.bytes(), nullptr);
   }
   BitStrProbe target(*ctxt, 0u);
-  SetAll(target, {5});
+  ASSERT_NO_FATAL_FAILURE(SetAll(target, {5}));
   {
     MallocFailure fail(0);
     target = src;

@@ -3,6 +3,7 @@
 #include <brennic/asn1ctype.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -113,17 +114,18 @@ TEST(ContextRefCount, InitialisationFailureThrowsRTLError) {
 
 TEST(MessageBuffer, ControlObjectOutlivesTheBufferItWasBuiltOn) {
   void* value;
-  HeapWatch* watch;
-  TestType* control;
+  std::unique_ptr<HeapWatch> watch;
+  std::unique_ptr<TestType> control;
   {
     TestBuffer buffer;
+    ASSERT_NE(buffer.getCtxtPtr(), nullptr);
     ASN1CTXT* pctxt = buffer.getCtxtPtr();
     ASN1CtxtPtr peek = buffer.getContext();
     EXPECT_EQ(peek->getRefCount(), 2u);  // the buffer and peek
     peek = static_cast<ASN1Context*>(0);
-    watch = new HeapWatch(pctxt);
+    watch.reset(new HeapWatch(pctxt));
 
-    control = new TestType(buffer);
+    control.reset(new TestType(buffer));
     EXPECT_EQ(control->getCtxtPtr(), pctxt);
     value = control->memAlloc(6);
     ASSERT_NE(value, nullptr);
@@ -135,19 +137,20 @@ TEST(MessageBuffer, ControlObjectOutlivesTheBufferItWasBuiltOn) {
   ASN1CtxtPtr held(reinterpret_cast<ASN1Context*>(control->getCtxtPtr()));
   EXPECT_EQ(held->getRefCount(), 2u);
   held = static_cast<ASN1Context*>(0);
-  delete control;
+  control.reset();
   EXPECT_EQ(watch->others(), 0);
-  delete watch;
 }
 
 TEST(MessageBuffer, CopiesShareOneContext) {
   TestBuffer first(ASN1MessageBufferIF::PEREncode);
+  ASSERT_NE(first.getCtxtPtr(), nullptr);
   HeapWatch watch(first.getCtxtPtr());
   {
     TestBuffer copy(first);
     EXPECT_EQ(copy.getCtxtPtr(), first.getCtxtPtr());
     EXPECT_EQ(copy.getType(), ASN1MessageBufferIF::PEREncode);
     TestBuffer other(ASN1MessageBufferIF::XERDecode);
+    ASSERT_NE(other.getCtxtPtr(), nullptr);
     HeapWatch otherWatch(other.getCtxtPtr());
     other = first;
     EXPECT_EQ(otherWatch.others(), 0);  // its own context went with the assignment
@@ -161,6 +164,7 @@ TEST(MessageBuffer, CopiesShareOneContext) {
 
 TEST(MessageBuffer, InitBufferTakesTheValidBytesOfAMemoryBuffer) {
   TestBuffer buffer;
+  ASSERT_NE(buffer.getCtxtPtr(), nullptr);
   ASN1CTXT* pctxt = buffer.getCtxtPtr();
   ASN1MemBuf mem;
   rtMemBufInit(pctxt, &mem, 16);
@@ -183,6 +187,7 @@ TEST(MessageBuffer, InitBufferTakesTheValidBytesOfAMemoryBuffer) {
 
 TEST(MessageBuffer, InitBufferRefusesUnorderedIndexesAndGivesNoBytesForAnEmptyBuffer) {
   TestBuffer buffer;
+  ASSERT_NE(buffer.getCtxtPtr(), nullptr);
   ASN1CTXT* pctxt = buffer.getCtxtPtr();
   ASN1MemBuf mem;
   rtMemBufInit(pctxt, &mem, 16);
@@ -201,6 +206,7 @@ TEST(MessageBuffer, InitBufferRefusesUnorderedIndexesAndGivesNoBytesForAnEmptyBu
 
 TEST(MessageBuffer, DefaultsOfTheInterface) {
   TestBuffer buffer;
+  ASSERT_NE(buffer.getCtxtPtr(), nullptr);
   char text[] = "<a/>";
   unsigned short wide[] = {0x41, 0};
   EXPECT_EQ(buffer.GetMsgCopy(), nullptr);
@@ -222,6 +228,7 @@ TEST(MessageBuffer, DefaultsOfTheInterface) {
 
 TEST(MessageBuffer, PrintErrorInfoUsesTheContextAndReleasesIt) {
   TestBuffer buffer;
+  ASSERT_NE(buffer.getCtxtPtr(), nullptr);
   rtErrSetData(&buffer.getCtxtPtr()->errInfo, ASN1STAT_NO_MEMORY);
   testing::internal::CaptureStdout();
   buffer.PrintErrorInfo();
@@ -267,6 +274,7 @@ TEST(MessageBuffer, ContextConstructorFailurePassesThroughTheBuffer) {
 
 TEST(ControlType, EncodeAndDecodeWorkOnTheMessageBuffer) {
   TestBuffer buffer;
+  ASSERT_NE(buffer.getCtxtPtr(), nullptr);
   TestType control(buffer);
   EXPECT_EQ(control.Encode(), 0);
   EXPECT_EQ(control.Decode(), 0);
@@ -322,6 +330,7 @@ TEST(ControlType, MemReallocKeepsTheContents) {
 
 TEST(ControlType, SetMsgBufAllocatesFromTheBuffersHeap) {
   TestBuffer buffer;
+  ASSERT_NE(buffer.getCtxtPtr(), nullptr);
   ASN1CtxtPtr own(new ASN1Context());
   TestType control(*own);
   control.setMsgBuf(buffer);

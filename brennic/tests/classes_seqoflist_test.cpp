@@ -45,6 +45,7 @@ class SeqOfListTest : public ::testing::Test {
     list.append(a);
     list.append(b);
     list.append(c);
+    ASSERT_EQ(list.size(), 3);
   }
   Asn1HeapRecord* heap() { return ctxt->GetPtr()->valueHeap; }
 
@@ -196,7 +197,7 @@ TEST_F(SeqOfListTest, CallersListsAreUsedInPlace) {
   ASN1TPDUSeqOfList pduList;
   TestList onPdu(*ctxt, pduList);
   onPdu.append(d);
-  EXPECT_EQ(pduList.count, 1u);
+  ASSERT_EQ(pduList.count, 1u);
   EXPECT_EQ(pduList.head->data, d);
 
   TestList ownContext(pduList);  // protected: a context of its own
@@ -252,6 +253,7 @@ TEST_F(SeqOfListTest, AssignmentLeavesEarlierIteratorsOutOfStep) {
   EXPECT_EQ(stale->next(), nullptr);  // would otherwise give x from the list it left
   EXPECT_EQ(stale->getState(), ASN1STAT_LIST_CHANGED);
   ASN1CSeqOfListIterator* fresh = other.iterator();
+  ASSERT_NE(fresh, nullptr);
   EXPECT_EQ(fresh->next(), a);
 }
 
@@ -266,6 +268,7 @@ TEST_F(SeqOfListTest, IteratorWalksForwardAndBackward) {
   EXPECT_EQ(it->getState(), ASN1STAT_END_OF_LIST);
 
   ASN1CSeqOfListIterator* back = list.iteratorFromLast();
+  ASSERT_NE(back, nullptr);
   seen.clear();
   while (back->hasPrev()) seen += *static_cast<char*>(back->prev());
   EXPECT_EQ(seen, "cba");
@@ -276,6 +279,7 @@ TEST_F(SeqOfListTest, IteratorWalksForwardAndBackward) {
 
 TEST_F(SeqOfListTest, PrevAfterNextGivesTheSameElement) {
   ASN1CSeqOfListIterator* it = list.iterator();
+  ASSERT_NE(it, nullptr);
   EXPECT_EQ(it->next(), a);
   EXPECT_EQ(it->prev(), a);
   EXPECT_EQ(it->next(), a);
@@ -297,6 +301,7 @@ TEST_F(SeqOfListTest, PrevAfterNextGivesTheSameElement) {
 
 TEST_F(SeqOfListTest, IteratorRemoveSetAndInsert) {
   ASN1CSeqOfListIterator* it = list.iterator();
+  ASSERT_NE(it, nullptr);
   EXPECT_EQ(it->remove(), ASN1STAT_NO_CURRENT);
   EXPECT_EQ(it->set(x), ASN1STAT_NO_CURRENT);
   EXPECT_EQ(it->next(), a);
@@ -309,6 +314,7 @@ TEST_F(SeqOfListTest, IteratorRemoveSetAndInsert) {
   EXPECT_EQ(list.modCount(), 5);
 
   ASN1CSeqOfListIterator* other = list.iterator();
+  ASSERT_NE(other, nullptr);
   EXPECT_EQ(other->next(), a);
   EXPECT_EQ(other->set(d), 0);  // no count change: the first iterator stays valid
   EXPECT_EQ(Contents(list), "d");
@@ -322,6 +328,7 @@ TEST_F(SeqOfListTest, IteratorRemoveSetAndInsert) {
   ab.append(a);
   ab.append(b);
   ASN1CSeqOfListIterator* front = ab.iterator();
+  ASSERT_NE(front, nullptr);
   EXPECT_EQ(front->insert(x), 0);
   EXPECT_EQ(Contents(ab), "xab");
   EXPECT_EQ(front->next(), a);
@@ -333,6 +340,7 @@ TEST_F(SeqOfListTest, IteratorRemoveSetAndInsert) {
 // one before it, as after any move.
 TEST_F(SeqOfListTest, PrevAfterTheIteratorsOwnChangeGivesTheElementBeforeTheCursor) {
   ASN1CSeqOfListIterator* it = list.iterator();
+  ASSERT_NE(it, nullptr);
   EXPECT_EQ(it->next(), a);
   EXPECT_EQ(it->next(), b);
   EXPECT_EQ(it->remove(), 0);
@@ -341,6 +349,7 @@ TEST_F(SeqOfListTest, PrevAfterTheIteratorsOwnChangeGivesTheElementBeforeTheCurs
   EXPECT_EQ(it->next(), c);
 
   ASN1CSeqOfListIterator* first = list.iterator();
+  ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->next(), a);
   EXPECT_EQ(first->remove(), 0);  // the cursor is now at the front
   EXPECT_EQ(first->hasPrev(), 0);
@@ -353,6 +362,7 @@ TEST_F(SeqOfListTest, PrevAfterTheIteratorsOwnChangeGivesTheElementBeforeTheCurs
   ab.append(a);
   ab.append(b);
   ASN1CSeqOfListIterator* ins = ab.iterator();
+  ASSERT_NE(ins, nullptr);
   EXPECT_EQ(ins->next(), a);
   EXPECT_EQ(ins->insert(x), 0);
   EXPECT_EQ(Contents(ab), "axb");
@@ -366,7 +376,9 @@ TEST_F(SeqOfListTest, PrevAfterTheIteratorsOwnChangeGivesTheElementBeforeTheCurs
 
 TEST_F(SeqOfListTest, ChangesBehindTheIteratorInvalidateItForGood) {
   ASN1CSeqOfListIterator* it = list.iterator();
+  ASSERT_NE(it, nullptr);
   ASN1CSeqOfListIterator* sibling = list.iterator();
+  ASSERT_NE(sibling, nullptr);
   EXPECT_EQ(it->next(), a);
   EXPECT_EQ(sibling->next(), a);
   EXPECT_EQ(sibling->remove(), 0);  // a change behind it's back
@@ -386,6 +398,7 @@ TEST_F(SeqOfListTest, ChangesBehindTheIteratorInvalidateItForGood) {
   EXPECT_EQ(it->getState(), ASN1STAT_LIST_CHANGED);
 
   ASN1CSeqOfListIterator* third = list.iterator();
+  ASSERT_NE(third, nullptr);
   EXPECT_EQ(list.set(1, x), c);  // the list's own set invalidates
   EXPECT_EQ(third->next(), nullptr);
   EXPECT_EQ(third->getState(), ASN1STAT_LIST_CHANGED);
@@ -394,18 +407,22 @@ TEST_F(SeqOfListTest, ChangesBehindTheIteratorInvalidateItForGood) {
 TEST_F(SeqOfListTest, IteratorsLiveInTheValueHeap) {
   size_t blocks = HeapBlocks(heap());
   ASN1CSeqOfListIterator* it = list.iterator();
+  ASSERT_NE(it, nullptr);
   EXPECT_EQ(HeapBlocks(heap()), blocks + 1);
   EXPECT_TRUE(HeapHolds(heap(), it));
   delete it;  // does nothing: the iterator goes with the heap
   EXPECT_EQ(it->next(), a);
   ASN1CSeqOfListIterator copy = *it;
-  *it = *list.iterator();
+  ASN1CSeqOfListIterator* restart = list.iterator();
+  ASSERT_NE(restart, nullptr);
+  *it = *restart;
   EXPECT_EQ(it->next(), a);
   EXPECT_EQ(copy.next(), b);
 }
 
 TEST_F(SeqOfListTest, IteratorInsertReportsAFailedAllocation) {
   ASN1CSeqOfListIterator* it = list.iterator();
+  ASSERT_NE(it, nullptr);
   {
     MallocFailure failure(0);
     EXPECT_EQ(it->insert(x), ASN1STAT_NO_MEMORY);

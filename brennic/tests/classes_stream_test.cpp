@@ -165,10 +165,27 @@ TEST(InputStream, DestructorIgnoresAFailingCloseAndFreesTheContext) {
     DeviceInputStream in(device);
     watch = new HeapWatch(in.getCtxtPtr());
     EXPECT_EQ(ThrownStatus([&] { in.close(); }), -9);
-  }  // closing again reports ASN1STAT_NOT_INIT, which the destructor ignores
+  }  // closed already: the destructor leaves it alone
   EXPECT_EQ(device.closes, 1);
   EXPECT_EQ(watch->others(), 0);
   delete watch;
+}
+
+// Destroying a copy of a stream that is not open must not leave a failure status in the context
+// the others still use: the error information keeps the first failure only, so a stale one would
+// hide the next real failure.
+TEST(Stream, DestroyingACopyOfAStreamThatIsNotOpenRecordsNothing) {
+  Device device;
+  DeviceInputStream closed(device);
+  ASSERT_EQ(closed.close(), 0);
+  OSCStream bufferedNeverOpened(1);
+  UnopenedInputStream neverOpened;
+  for (OSCStream* stream : {static_cast<OSCStream*>(&closed), &bufferedNeverOpened,
+                            static_cast<OSCStream*>(&neverOpened)}) {
+    { OSCStream copy(*stream); }
+    EXPECT_EQ(stream->getCtxtPtr()->errInfo.status, 0);
+  }
+  EXPECT_EQ(device.closes, 1);
 }
 
 TEST(Stream, BufferedStreamWritesThroughA1024ByteBuffer) {

@@ -76,7 +76,7 @@ TEST(SeqOfListValue, AssignmentSharesTheNodes) {
   ASN1TSeqOfList first, second;
   EXPECT_EQ(first.count, 0u);
   EXPECT_EQ(first.head, nullptr);
-  rtDListAppend(ctxt->GetPtr(), &first, &a);
+  ASSERT_NE(rtDListAppend(ctxt->GetPtr(), &first, &a), nullptr);
   second = first;
   EXPECT_EQ(second.count, 1u);
   EXPECT_EQ(second.head, first.head);

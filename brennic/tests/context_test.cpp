@@ -225,6 +225,7 @@ TEST_F(ContextTest, FreeOpenSeqExtGivesBackValuesRecordsAndNodes) {
   rtDListInit(&list);
   for (int i = 0; i < 3; i++) {
     ASN1OpenType* ot = static_cast<ASN1OpenType*>(rtMemHeapAlloc(&ctxt.valueHeap, sizeof *ot));
+    ASSERT_NE(ot, nullptr);
     ot->length = 4;
     ot->data = static_cast<uint8_t*>(rtMemHeapAlloc(&ctxt.valueHeap, 4));
     ASSERT_NE(rtDListAppend(&ctxt, &list, ot), nullptr);

@@ -33,6 +33,7 @@ TEST(Heap, FreePtrUnlinksThroughTheBlocksOwnLinks) {
   void* first = rtMemHeapAlloc(&heap, 8);
   void* second = rtMemHeapAlloc(&heap, 8);
   void* third = rtMemHeapAlloc(&heap, 8);
+  ASSERT_TRUE(first && second && third);
   auto block = [](void* p) { return static_cast<Asn1HeapBlock*>(p) - 1; };
 
   EXPECT_EQ(heap->tail, block(first));
@@ -51,6 +52,7 @@ TEST(Heap, FreePtrUnlinksThroughTheBlocksOwnLinks) {
 
   // Freeing the oldest block moves the tail to the next newer one.
   void* fourth = rtMemHeapAlloc(&heap, 8);
+  ASSERT_NE(fourth, nullptr);
   rtMemHeapFreePtr(&heap, first);
   EXPECT_EQ(heap->tail, block(fourth));
   EXPECT_EQ(heap->head, block(fourth));
@@ -69,6 +71,7 @@ TEST(Heap, ReallocKeepsTheOldContents) {
   } cases[] = {{8, 16}, {8, 4}, {16, 0}, {0, 8}};
   for (const Case& c : cases) {
     unsigned char* old = static_cast<unsigned char*>(rtMemHeapAlloc(&heap, c.from));
+    if (c.from > 0) ASSERT_NE(old, nullptr);
     for (int32_t i = 0; i < c.from; i++) old[i] = static_cast<unsigned char>(0xA0 + i);
     size_t before = HeapBlocks(heap);
     unsigned char* grown = static_cast<unsigned char*>(rtMemHeapRealloc(&heap, old, c.to));
@@ -84,6 +87,7 @@ TEST(Heap, ReallocKeepsTheOldContents) {
   void* oldest = rtMemHeapAlloc(&heap, 8);
   void* middle = rtMemHeapAlloc(&heap, 8);
   void* newest = rtMemHeapAlloc(&heap, 8);
+  ASSERT_TRUE(oldest && middle && newest);
   for (void** p : {&middle, &oldest, &newest}) {
     std::memcpy(*p, "12345678", 8);
     *p = rtMemHeapRealloc(&heap, *p, 1 << 20);

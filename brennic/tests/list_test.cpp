@@ -111,6 +111,7 @@ TEST_F(ListTest, RemoveUnlinksWithoutFreeing) {
   _Asn1RTDListNode* na = rtDListAppend(&ctxt, &list, a);
   _Asn1RTDListNode* nb = rtDListAppend(&ctxt, &list, b);
   _Asn1RTDListNode* nc = rtDListAppend(&ctxt, &list, c);
+  ASSERT_TRUE(na && nb && nc);
   rtDListRemove(&list, nb);
   EXPECT_EQ(Names(), "ac");
   EXPECT_EQ(nb->prev, na) << "the removed node keeps its links";
@@ -157,12 +158,12 @@ TEST_F(ListTest, FreeNodesLeavesElements) {
 
 TEST_F(ListTest, ToArrayAllocatesOnlyWhenTheCapacityIsShort) {
   int64_t values[3] = {10, 20, 30};
-  for (int64_t& v : values) rtDListAppend(&ctxt, &list, &v);
+  for (int64_t& v : values) ASSERT_NE(rtDListAppend(&ctxt, &list, &v), nullptr);
 
   int64_t small[2] = {0, 0};
   void* array = small;
   uint32_t capacity = 2;
-  EXPECT_EQ(rtDListToArray(&ctxt, &list, &array, &capacity, sizeof(int64_t)), 3);
+  ASSERT_EQ(rtDListToArray(&ctxt, &list, &array, &capacity, sizeof(int64_t)), 3);
   EXPECT_NE(array, static_cast<void*>(small));
   EXPECT_TRUE(HeapHolds(ctxt.valueHeap, array));
   EXPECT_EQ(capacity, 3u);
@@ -260,7 +261,7 @@ TEST_F(ContextTest, SingleListUsesTheContextHeapOrMalloc) {
   size_t base = HeapBlocks(ctxt.valueHeap);
   Asn1SingleListNode* n1 = rtSListAppend(&sl, &one);
   Asn1SingleListNode* n2 = rtSListAppend(&sl, &two);
-  ASSERT_NE(n2, nullptr);
+  ASSERT_TRUE(n1 && n2);
   EXPECT_EQ(sl.head, n1);
   EXPECT_EQ(n1->next, n2);
   EXPECT_EQ(sl.tail, n2);

@@ -75,7 +75,7 @@ TEST_F(StreamTest, InitGivesAZeroedRecordFromTheValueHeap) {
 }
 
 TEST_F(StreamTest, BufInitGivesA1024ByteDynamicBuffer) {
-  Open(ASN1STREAM_WRITE, true);
+  ASSERT_NO_FATAL_FAILURE(Open(ASN1STREAM_WRITE, true));
   EXPECT_EQ(ctxt.bufSize, 1024u);
   EXPECT_EQ(ctxt.bufDynamic, 1);
   EXPECT_EQ(ctxt.stream->bufSize, 1024u);
@@ -106,7 +106,7 @@ TEST_F(StreamTest, DirectionAndFunctionChecksReportAndRecord) {
   };
   for (const Case& c : cases) {
     rtErrReset(&ctxt.errInfo);
-    Open(c.flags);
+    ASSERT_NO_FATAL_FAILURE(Open(c.flags));
     EXPECT_EQ(c.op(&ctxt), c.expected) << c.name;
     EXPECT_EQ(ctxt.errInfo.status, c.expected) << c.name;
     EXPECT_TRUE(dev.calls.empty()) << c.name;
@@ -127,7 +127,7 @@ TEST_F(StreamTest, OperationsWithoutARecord) {
 }
 
 TEST_F(StreamTest, ByteCounterFollowsSuccessfulTransfers) {
-  Open(ASN1STREAM_READ | ASN1STREAM_WRITE);
+  ASSERT_NO_FATAL_FAILURE(Open(ASN1STREAM_READ | ASN1STREAM_WRITE));
   std::vector<uint8_t> data(100, 'd');
   EXPECT_EQ(rtStreamWrite(&ctxt, data.data(), 100), 0);
   EXPECT_EQ(rtStreamGetIOBytes(&ctxt), 100);
@@ -145,7 +145,7 @@ TEST_F(StreamTest, ByteCounterFollowsSuccessfulTransfers) {
 }
 
 TEST_F(StreamTest, CloseFlushesAWritableStreamFirst) {
-  Open(ASN1STREAM_WRITE);
+  ASSERT_NO_FATAL_FAILURE(Open(ASN1STREAM_WRITE));
   dev.flushResult = -9;
   EXPECT_EQ(rtStreamClose(&ctxt), -9);
   EXPECT_EQ(ctxt.stream->flags, ASN1STREAM_WRITE) << "a failed flush leaves it open";
@@ -158,14 +158,14 @@ TEST_F(StreamTest, CloseFlushesAWritableStreamFirst) {
 }
 
 TEST_F(StreamTest, CloseOfAReadStreamDoesNotFlush) {
-  Open(ASN1STREAM_READ);
+  ASSERT_NO_FATAL_FAILURE(Open(ASN1STREAM_READ));
   EXPECT_EQ(rtStreamClose(&ctxt), 0);
   EXPECT_EQ(dev.calls, (std::vector<std::string>{"close"}));
   EXPECT_EQ(ctxt.stream->flags, 0);
 }
 
 TEST_F(StreamTest, BufferedWritesCollectAndPassInOneCall) {
-  Open(ASN1STREAM_WRITE, true);
+  ASSERT_NO_FATAL_FAILURE(Open(ASN1STREAM_WRITE, true));
   EXPECT_EQ(Write(std::string(1000, 'a')), 0);
   EXPECT_TRUE(dev.calls.empty());
   EXPECT_EQ(Write(std::string(100, 'b')), 0);
@@ -182,7 +182,7 @@ TEST_F(StreamTest, BufferedWritesCollectAndPassInOneCall) {
 }
 
 TEST_F(StreamTest, LargeBufferedWritesGoStraightThrough) {
-  Open(ASN1STREAM_WRITE, true);
+  ASSERT_NO_FATAL_FAILURE(Open(ASN1STREAM_WRITE, true));
   EXPECT_EQ(Write(std::string(1024, 'x')), 0);
   EXPECT_EQ(dev.calls, (std::vector<std::string>{"write 1024"}));
   EXPECT_EQ(ctxt.byteIndex, 0u);
@@ -192,7 +192,7 @@ TEST_F(StreamTest, LargeBufferedWritesGoStraightThrough) {
 }
 
 TEST_F(StreamTest, BufferedFailuresAreRecorded) {
-  Open(ASN1STREAM_WRITE, true);
+  ASSERT_NO_FATAL_FAILURE(Open(ASN1STREAM_WRITE, true));
   dev.writeResult = -6;
   EXPECT_EQ(Write(std::string(2000, 'z')), -6);
   EXPECT_EQ(ctxt.errInfo.status, -6);
@@ -218,13 +218,13 @@ TEST_F(StreamTest, BufferedFailuresAreRecorded) {
 }
 
 TEST_F(StreamTest, BufferedFlushOfAnEmptyBufferOnlyFlushes) {
-  Open(ASN1STREAM_WRITE, true);
+  ASSERT_NO_FATAL_FAILURE(Open(ASN1STREAM_WRITE, true));
   EXPECT_EQ(rtStreamBufFlush(&ctxt), 0);
   EXPECT_EQ(dev.calls, (std::vector<std::string>{"flush"}));
 }
 
 TEST_F(StreamTest, BufferedFlushWithoutWriteFunction) {
-  Open(ASN1STREAM_WRITE, true);
+  ASSERT_NO_FATAL_FAILURE(Open(ASN1STREAM_WRITE, true));
   ASSERT_EQ(Write("abc"), 0);
   ctxt.stream->write = nullptr;
   EXPECT_EQ(rtStreamBufFlush(&ctxt), ASN1STAT_NOT_INIT);
@@ -234,9 +234,10 @@ TEST_F(StreamTest, BufferedFlushWithoutWriteFunction) {
 TEST_F(StreamTest, WithoutMemoryTheContextHasNoRecord) {
   {
     MallocFailure fail(0);
-    EXPECT_EQ(rtStreamInit(&ctxt), 0);
+    EXPECT_EQ(rtStreamInit(&ctxt), ASN1STAT_NO_MEMORY);
   }
   EXPECT_EQ(ctxt.stream, nullptr);
+  EXPECT_EQ(ctxt.errInfo.status, ASN1STAT_NO_MEMORY);
   EXPECT_EQ(rtStreamGetIOBytes(&ctxt), ASN1STAT_NOT_INIT);
   rtErrReset(&ctxt.errInfo);
   {

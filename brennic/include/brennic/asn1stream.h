@@ -53,8 +53,9 @@ struct ASN1Stream {
 };
 
 /* Gives the context a zeroed stream record from its valueHeap (a record held before is not
- * released). Returns 0. When the record cannot be allocated, ctxt->stream is left null, so that
- * later stream operations report ASN1STAT_NOT_INIT or ASN1STAT_BAD_PARAM. */
+ * released). Returns 0. When the record cannot be allocated it returns ASN1STAT_NO_MEMORY
+ * (recorded) and leaves ctxt->stream null, so that later stream operations report
+ * ASN1STAT_NOT_INIT or ASN1STAT_BAD_PARAM. */
 BRENNIC_API int rtStreamInit(ASN1CTXT* pctxt);
 
 /* rtStreamInit, then a dynamic message buffer of ASN1STREAM_BUFSIZE bytes, the record's bufSize

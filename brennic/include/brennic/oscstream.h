@@ -36,8 +36,9 @@ class BRENNIC_API OSCStream {
    * the destructor), so that buffered bytes reach the device and the device is not left open. */
   OSCStream& operator=(const OSCStream& other);
 
-  /* slot 0: closes the stream, ignoring the status (a stream closed before reports
-   * ASN1STAT_NOT_INIT, recorded in the context), then releases the context reference. */
+  /* slot 0: closes the stream when it is open, ignoring the status, then releases the context
+   * reference. A stream that was never opened or is closed already is left alone, so no
+   * ASN1STAT_NOT_INIT is recorded in a context that copies may still use. */
   virtual ~OSCStream();
   /* slot 1: rtStreamBufClose when buffered, rtStreamClose otherwise. Returns 0; a failing status
    * is thrown (ASN1STAT_NOT_INIT for a stream that is already closed). */
@@ -54,7 +55,8 @@ class BRENNIC_API OSCStream {
   unsigned char isBuffered() const { return mbBuffered; }
 
  protected:
-  /* The close of the destructor: the status is ignored. */
+  /* The close of the destructor and of assignment: only an open stream is closed, and the status
+   * is ignored. */
   void closeQuietly();
 
   ASN1CtxtPtr mpContext;

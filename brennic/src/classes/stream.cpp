@@ -21,8 +21,6 @@ OSCStream::OSCStream(unsigned char buffered) : mpContext(), mbBuffered(buffered 
 
   ASN1CTXT* pctxt = ctxt->GetPtr();
   int stat = mbBuffered ? rtStreamBufInit(pctxt) : rtStreamInit(pctxt);
-  // rtStreamInit reports success even when it could not allocate the record.
-  if (stat == 0 && !pctxt->stream) stat = rtErrSetData(&pctxt->errInfo, ASN1STAT_NO_MEMORY);
   if (stat != 0) throw OSCStreamException(stat);
 }
 
@@ -42,7 +40,10 @@ OSCStream& OSCStream::operator=(const OSCStream& other) {
 
 void OSCStream::closeQuietly() {
   ASN1CTXT* pctxt = getCtxtPtr();
-  if (!pctxt) return;
+  // Only a stream that is open has anything to close. Closing one that never was, or was closed
+  // already, would only record a failure status in a context that copies may still be using.
+  ASN1Stream* stream = pctxt ? pctxt->stream : 0;
+  if (!stream || !stream->close || !(stream->flags & (ASN1STREAM_READ | ASN1STREAM_WRITE))) return;
   if (mbBuffered)
     rtStreamBufClose(pctxt);
   else

@@ -7,16 +7,18 @@
 
 int rtStreamInit(ASN1CTXT* pctxt) {
   if (pctxt == NULL) return 0;
-  /* Without memory the context is left with no record: later operations then report it. */
+  /* Without memory the context is left with no record, so later operations report it too; the
+   * failure itself is returned and recorded rather than passed off as success. */
   pctxt->stream = (ASN1Stream*)rtMemHeapAllocZ(&pctxt->valueHeap, (int32_t)sizeof(ASN1Stream));
+  if (pctxt->stream == NULL) return brnRecord(pctxt, ASN1STAT_NO_MEMORY);
   return 0;
 }
 
 int rtStreamBufInit(ASN1CTXT* pctxt) {
   int stat;
   if (pctxt == NULL) return ASN1STAT_BAD_PARAM;
-  rtStreamInit(pctxt);
-  if (pctxt->stream == NULL) return brnRecord(pctxt, ASN1STAT_NO_MEMORY);
+  stat = rtStreamInit(pctxt);
+  if (stat != 0) return stat;
   stat = rtInitContextBuffer(pctxt, NULL, ASN1STREAM_BUFSIZE);
   if (stat != 0) return brnRecord(pctxt, stat);
   pctxt->stream->bufSize = ASN1STREAM_BUFSIZE;

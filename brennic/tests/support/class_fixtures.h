@@ -19,25 +19,25 @@ class TestBuffer : public ASN1MessageBuffer {
   }
 };
 
-// Watches whether a context's heap is still alive without holding the context: a probe context
-// shares the heap (one reference of its own), so the references of everybody else can be read
-// at any time, also after the watched context was freed (they drop to 0 then).
+// Watches whether a context's heap is still alive without holding the context: the watch holds
+// a reference of its own to the heap, as a context sharing it would, so the references of
+// everybody else can be read at any time, also after the watched context was freed (they drop to
+// 0 then). It allocates nothing, so a failing allocation never leaves a test without its watch.
 class HeapWatch {
  public:
-  explicit HeapWatch(ASN1CTXT* target) {
-    rtInitContext(&probe_, 0);
-    rtCtxtSetMemHeap(&probe_, target);
+  explicit HeapWatch(ASN1CTXT* target) : heap_(target ? target->valueHeap : nullptr) {
+    if (heap_) heap_->refCount++;
   }
-  ~HeapWatch() { rtFreeContext(&probe_); }
+  ~HeapWatch() { rtMemHeapRelease(&heap_); }
   HeapWatch(const HeapWatch&) = delete;
   HeapWatch& operator=(const HeapWatch&) = delete;
 
   // References held by others; a live context holds two (value heap and message heap).
-  int others() const { return probe_.valueHeap->refCount - 1; }
+  int others() const { return heap_ ? heap_->refCount - 1 : 0; }
   bool contextAlive() const { return others() == 2; }
 
  private:
-  ASN1CTXT probe_;
+  Asn1HeapRecord* heap_;
 };
 
 // The vtable slot of a virtual member function (Itanium C++ ABI: the pointer to member holds
