@@ -449,14 +449,18 @@ TEST_F(TimeBase, CopiesMeanTheSameInstantAsTheirSource) {
         const long long seconds = GenTime(*ctxt, refText).getTime();
         const char* srcText = source;
         GenTime src(*ctxt, srcText);
-        if (readFirst) ASSERT_EQ(src.getYear(), 2019);
+        if (readFirst) {
+          ASSERT_EQ(src.getYear(), 2019);
+        }
         resetRecorded();
 
         GenTime copy(src);
         EXPECT_EQ(copy.getTime(), seconds);
         EXPECT_EQ(copy.getUTC(), src.getUTC());
         EXPECT_EQ(copy.equals(src), 0);
-        if (std::strlen(source) < 36) EXPECT_STREQ(copy.bound(), source);
+        if (std::strlen(source) < 36) {
+          EXPECT_STREQ(copy.bound(), source);
+        }
         const char* copyText = copy.bound();
         EXPECT_EQ(GenTime(*ctxt, copyText).getTime(), seconds) << copyText;
 
@@ -469,7 +473,9 @@ TEST_F(TimeBase, CopiesMeanTheSameInstantAsTheirSource) {
         EXPECT_EQ(target->getTime(), seconds);
         EXPECT_EQ(target->getUTC(), src.getUTC());
         EXPECT_EQ(target->equals(src), 0);
-        if (static_cast<int>(std::strlen(source)) < size) EXPECT_STREQ(target->bound(), source);
+        if (static_cast<int>(std::strlen(source)) < size) {
+          EXPECT_STREQ(target->bound(), source);
+        }
         const char* targetText = target->bound();
         EXPECT_EQ(GenTime(*ctxt, targetText).getTime(), seconds) << targetText;
         EXPECT_EQ(recorded(), 0);

@@ -12,8 +12,10 @@
 #include <brennic/asn1status.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -120,6 +122,36 @@ void SweepTestInChild(const std::string& name, SweepState* state) {
   _exit(0);
 }
 
+// Reports what one test's sweep found; returns the number of faults.
+int ReportTest(const std::string& name, const SweepState& state, int status) {
+  int faults = 0;
+  char what[64] = "";
+  if (WIFSIGNALED(status))
+    std::snprintf(what, sizeof what, "signal %d%s", WTERMSIG(status),
+                  WTERMSIG(status) == SIGALRM ? " (hang)" : "");
+  else if (WEXITSTATUS(status) != 0)
+    std::snprintf(what, sizeof what, "exit code %d (see the report above)", WEXITSTATUS(status));
+  if (what[0] != '\0') {
+    ++faults;
+    std::printf("allocation sweep: FAULT in %s with allocation %ld failing: %s\n", name.c_str(),
+                state.k, what);
+  }
+  if (state.leaked != 0) {
+    ++faults;
+    std::printf("allocation sweep: FAULT in %s: passing runs left %ld library blocks behind\n",
+                name.c_str(), state.leaked);
+  }
+  if (state.statusRuns != 0) {
+    ++faults;
+    std::printf(
+        "allocation sweep: FAULT in %s: %ld runs recorded another status than -12 first, the "
+        "first with allocation %ld failing\n",
+        name.c_str(), state.statusRuns, state.statusFirstK);
+  }
+  std::fflush(stdout);
+  return faults;
+}
+
 int RunAllocationSweep(const char* pattern) {
   testing::UnitTest& unit = *testing::UnitTest::GetInstance();
   std::vector<std::string> names;
@@ -130,60 +162,64 @@ int RunAllocationSweep(const char* pattern) {
       if (Matches(pattern, name.c_str())) names.push_back(name);
     }
   }
-  auto* state = static_cast<SweepState*>(
-      mmap(nullptr, sizeof(SweepState), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
-  if (state == MAP_FAILED) {
+  // Tests are swept side by side, one child each (BRENNIC_SWEEP_JOBS, 2 by default).
+  const char* jobsText = std::getenv("BRENNIC_SWEEP_JOBS");
+  const int jobs = jobsText != nullptr && std::atoi(jobsText) > 0 ? std::atoi(jobsText) : 2;
+  auto* states =
+      static_cast<SweepState*>(mmap(nullptr, sizeof(SweepState) * jobs, PROT_READ | PROT_WRITE,
+                                    MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+  if (states == MAP_FAILED) {
     std::perror("allocation sweep: mmap");
     return 2;
   }
+  std::vector<pid_t> slotPid(jobs, 0);
+  std::vector<size_t> slotTest(jobs, 0);
+  std::vector<std::pair<long, std::string>> runsPerTest;
 
   const auto start = std::chrono::steady_clock::now();
   long runs = 0, selfDriven = 0, faults = 0;
-  for (const std::string& name : names) {
-    std::memset(state, 0, sizeof *state);
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const pid_t pid = fork();
-    if (pid < 0) {
-      std::perror("allocation sweep: fork");
-      return 2;
+  size_t next = 0;
+  int busy = 0;
+  while (next < names.size() || busy > 0) {
+    if (next < names.size() && busy < jobs) {
+      int slot = 0;
+      while (slotPid[slot] != 0) ++slot;
+      std::memset(&states[slot], 0, sizeof(SweepState));
+      std::fflush(stdout);
+      std::fflush(stderr);
+      const pid_t pid = fork();
+      if (pid < 0) {
+        std::perror("allocation sweep: fork");
+        return 2;
+      }
+      if (pid == 0) SweepTestInChild(names[next], &states[slot]);
+      slotPid[slot] = pid;
+      slotTest[slot] = next++;
+      ++busy;
+      continue;
     }
-    if (pid == 0) SweepTestInChild(name, state);
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-    }
-    runs += state->runs + (WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1);
-    if (state->selfDriven) ++selfDriven;
-    const char* what = nullptr;
-    char buf[64];
-    if (WIFSIGNALED(status)) {
-      std::snprintf(buf, sizeof buf, "signal %d%s", WTERMSIG(status),
-                    WTERMSIG(status) == SIGALRM ? " (hang)" : "");
-      what = buf;
-    } else if (WEXITSTATUS(status) != 0) {
-      std::snprintf(buf, sizeof buf, "exit code %d (see the report above)", WEXITSTATUS(status));
-      what = buf;
-    }
-    if (what != nullptr) {
-      ++faults;
-      std::printf("allocation sweep: FAULT in %s with allocation %ld failing: %s\n", name.c_str(),
-                  state->k, what);
-    }
-    if (state->leaked != 0) {
-      ++faults;
-      std::printf("allocation sweep: FAULT in %s: passing runs left %ld library blocks behind\n",
-                  name.c_str(), state->leaked);
-    }
-    if (state->statusRuns != 0) {
-      ++faults;
-      std::printf(
-          "allocation sweep: FAULT in %s: %ld runs recorded another status than -12 first, the "
-          "first with allocation %ld failing\n",
-          name.c_str(), state->statusRuns, state->statusFirstK);
-    }
+    const pid_t pid = wait(&status);
+    if (pid < 0) continue;
+    int slot = 0;
+    while (slot < jobs && slotPid[slot] != pid) ++slot;
+    if (slot == jobs) continue;
+    slotPid[slot] = 0;
+    --busy;
+    const SweepState& state = states[slot];
+    const std::string& name = names[slotTest[slot]];
+    const long testRuns = state.runs + (WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1);
+    runs += testRuns;
+    runsPerTest.emplace_back(testRuns, name);
+    if (state.selfDriven) ++selfDriven;
+    faults += ReportTest(name, state, status);
   }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::sort(runsPerTest.rbegin(), runsPerTest.rend());
+  for (size_t i = 0; i < runsPerTest.size() && i < 5; ++i)
+    std::printf("allocation sweep: %ld runs: %s\n", runsPerTest[i].first,
+                runsPerTest[i].second.c_str());
   std::printf(
       "allocation sweep: %zu tests, %ld (test, k) runs, %ld tests drive the switch themselves, "
       "%.1f s\n",
