@@ -42,7 +42,7 @@ template <bool kStore>
 int decodeUTF8(const uint8_t* p, const uint8_t* const end, ASN1WCHAR* wcs, size_t capacity) {
   size_t count = 0;
 #if BRENNIC_UTF8_SSSE3
-  const bool shuffle = kStore && cpuHasSsse3();
+  const bool shuffle = kStore && cpuHasSse41();
   // After a block the shuffle kernel would not take, its bytes go one character at a time rather
   // than being offered to it again at every character.
   const uint8_t* plainUntil = p;
@@ -159,7 +159,7 @@ int rtWCSToUTF8(ASN1CTXT* pctxt, const ASN1WCHAR* wcs, size_t nunits, uint8_t* b
   size_t pos = 0;
   size_t i = 0;
 #if BRENNIC_UTF8_SSSE3
-  const bool shuffle = cpuHasSsse3();
+  const bool shuffle = cpuHasSse41();
 #endif
   while (i < nunits) {
     const uint32_t u = static_cast<uint16_t>(wcs[i]);

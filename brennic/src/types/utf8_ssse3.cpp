@@ -9,8 +9,8 @@
 #include "types/utf8_ssse3.h"
 
 #if BRENNIC_UTF8_SSSE3
+#include <smmintrin.h>
 #include <string.h>
-#include <tmmintrin.h>
 
 namespace brennic {
 namespace detail {
@@ -84,102 +84,101 @@ const LaneTables kLanes;
 const UnitTables kUnits;
 
 #define BRENNIC_SSSE3 __attribute__((target("ssse3")))
+#define BRENNIC_SSE41 __attribute__((target("sse4.1")))
+#define BRENNIC_SSE41_INLINE __attribute__((target("sse4.1"), always_inline)) inline
 
-BRENNIC_SSSE3 inline __m128i Select(__m128i mask, __m128i a, __m128i b) {
-  return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+BRENNIC_SSE41_INLINE __m128i Select(__m128i mask, __m128i a, __m128i b) {
+  return _mm_blendv_epi8(b, a, mask);
 }
 
-// One block of 16 UTF-8 bytes, classified.
+// One block of 16 UTF-8 bytes, classified. The block gives the units of the characters that
+// start in it; the continuation bytes of its last one may lie in the next block (up to 3).
 struct Block {
-  __m128i bytes;
-  __m128i lead2, lead3, lead4;  // 0xFF at the lead bytes of two-, three- and four-byte forms
-  unsigned starts;              // the characters taken: bit i when one starts at byte i
-  size_t taken;                 // bytes of the characters taken
-  size_t units;                 // their number
-  bool ascii;
+  unsigned starts;  // bit i when a character starts at byte i
+  unsigned carry;   // bit i when byte i of the next block continues the last one
+  size_t units;     // characters starting in the block
 };
 
-// True when the block at p holds only ASCII and complete two- to four-byte characters whose
-// continuation bytes are all there, apart from one that the end of the block cuts off (left for
-// the next block). Anything else (a stray continuation byte, a missing one, the five- and
-// six-byte forms, 0xFE, 0xFF) is left to the character-by-character path.
-BRENNIC_SSSE3 inline bool Classify(const uint8_t* p, Block* b) {
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  b->bytes = v;
-  const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v));
-  if (high == 0) {
-    b->ascii = true;
-    b->starts = 0xFFFF;
-    b->taken = 16;
-    b->units = 16;
-    return true;
-  }
-  b->ascii = false;
-  // Continuation bytes 0x80..0xBF are the signed bytes below -64.
-  const unsigned cont = static_cast<unsigned>(
+inline __m128i Load(const uint8_t* p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+// Continuation bytes 0x80..0xBF are the signed bytes below -64.
+BRENNIC_SSE41_INLINE unsigned ContinuationBytes(__m128i v) {
+  return static_cast<unsigned>(
       _mm_movemask_epi8(_mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(0xC0)))));
-  b->lead2 = _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xE0))),
-                            _mm_set1_epi8(static_cast<char>(0xC0)));
-  b->lead3 = _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xF0))),
-                            _mm_set1_epi8(static_cast<char>(0xE0)));
-  b->lead4 = _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xF8))),
-                            _mm_set1_epi8(static_cast<char>(0xF0)));
-  const unsigned l2 = static_cast<unsigned>(_mm_movemask_epi8(b->lead2));
-  const unsigned l3 = static_cast<unsigned>(_mm_movemask_epi8(b->lead3));
-  const unsigned l4 = static_cast<unsigned>(_mm_movemask_epi8(b->lead4));
-  if ((cont | l2 | l3 | l4) != high) return false;
-  // The continuation bytes the lead bytes announce must be exactly the ones there (which also
-  // keeps the block from starting inside a character).
-  const uint32_t expected = (l2 << 1) | (l3 << 1) | (l3 << 2) | (l4 << 1) | (l4 << 2) | (l4 << 3);
-  if ((expected & 0xFFFF) != cont) return false;
-  unsigned starts = ~cont & 0xFFFF;
-  size_t taken = 16;
-  if (expected >> 16) {  // the last character goes on past the block
-    taken = static_cast<size_t>(31 - __builtin_clz(starts));
-    starts &= (1u << taken) - 1;
-  }
+}
+
+// True when the block at p (19 bytes readable) starts with the `carried` continuation bytes of
+// the character before it, and then holds only ASCII and two- to four-byte characters with all
+// their continuation bytes, counting those in the next block. Anything else (a stray or missing
+// continuation byte, the five- and six-byte forms, 0xFE, 0xFF) is left to the
+// character-by-character path.
+BRENNIC_SSE41_INLINE bool Classify(const uint8_t* p, unsigned carried, Block* b) {
+  const __m128i v = Load(p);
+  const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v));
+  // Among the bytes from 0x80, those from 0xC0, 0xE0, 0xF0 and 0xF8 (as signed bytes, those
+  // above -65, -33, -17 and -9): lead bytes of two or more, three or more, four or more bytes,
+  // and of the forms left to the character path.
+  auto atLeast = [&](int signedByte) {
+    return high & static_cast<unsigned>(_mm_movemask_epi8(
+                      _mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(signedByte)))));
+  };
+  const unsigned lead2 = atLeast(-65), lead3 = atLeast(-33), lead4 = atLeast(-17);
+  const unsigned longer = atLeast(-9);
+  const unsigned cont = high & ~lead2;
+  // The continuation bytes the lead bytes announce must be exactly the ones there, here and in
+  // the next block. (One test for all, without branches that mixed text would make
+  // unpredictable.)
+  const uint32_t expected = (lead2 << 1) | (lead3 << 2) | (lead4 << 3);
+  const unsigned carry = expected >> 16;
+  const unsigned next = ContinuationBytes(Load(p + 3)) >> 13;  // bytes 16, 17, 18
+  if (longer | (((expected & 0xFFFF) | carried) ^ cont) | ((next & carry) ^ carry)) return false;
+  const unsigned starts = ~cont & 0xFFFF;
   b->starts = starts;
-  b->taken = taken;
+  b->carry = carry;
   b->units = size_t{kLanes.count[starts & 0xFF]} + kLanes.count[starts >> 8];
   return true;
 }
 
-// The units of a classified block, packed: the first 8 bytes' units in *lo (*nlo of them), the
-// last 8 bytes' in *hi (*nhi).
-BRENNIC_SSSE3 inline void BlockUnits(const Block& b, __m128i* lo, size_t* nlo, __m128i* hi,
-                                     size_t* nhi) {
+// The units of a classified block at p, packed: the first 8 bytes' units in *lo (*nlo of them),
+// the last 8 bytes' in *hi (*nhi).
+BRENNIC_SSE41_INLINE void BlockUnits(const uint8_t* p, const Block& b, __m128i* lo, size_t* nlo,
+                                     __m128i* hi, size_t* nhi) {
   const __m128i zero = _mm_setzero_si128();
-  const __m128i v = b.bytes;
-  if (b.ascii) {
-    *lo = _mm_unpacklo_epi8(v, zero);
-    *hi = _mm_unpackhi_epi8(v, zero);
-    *nlo = *nhi = 8;
-    return;
-  }
+  const __m128i v = Load(p);
   // For every byte i, as if a character started there:
   //   pair(i)  = byte(i) << 6 | payload(i + 1)
   //   two(i)   = pair(i) & 0x7FF                       (drops the lead's marker bits)
   //   three(i) = pair(i) << 6 | payload(i + 2)         (16 bits: the lead's marker falls off)
   //   four(i)  = three(i + 1)                          (the low 16 bits of the value)
-  const __m128i payload = _mm_and_si128(v, _mm_set1_epi8(0x3F));
-  const __m128i next1 = _mm_srli_si128(payload, 1);
-  const __m128i next2 = _mm_srli_si128(payload, 2);
+  const __m128i low6 = _mm_set1_epi8(0x3F);
+  const __m128i v1 = Load(p + 1);
+  const __m128i next1 = _mm_and_si128(v1, low6);
+  const __m128i next2 = _mm_and_si128(Load(p + 2), low6);
+  const __m128i next3 = _mm_and_si128(Load(p + 3), low6);
   const __m128i weights = _mm_set1_epi16(0x0140);  // byte(i) * 64 + payload(i + 1) * 1
   const __m128i pairLo = _mm_maddubs_epi16(_mm_unpacklo_epi8(v, next1), weights);
   const __m128i pairHi = _mm_maddubs_epi16(_mm_unpackhi_epi8(v, next1), weights);
+  const __m128i pairHi1 = _mm_maddubs_epi16(_mm_unpackhi_epi8(v1, next2), weights);
   const __m128i threeLo = _mm_or_si128(_mm_slli_epi16(pairLo, 6), _mm_unpacklo_epi8(next2, zero));
   const __m128i threeHi = _mm_or_si128(_mm_slli_epi16(pairHi, 6), _mm_unpackhi_epi8(next2, zero));
   const __m128i fourLo = _mm_alignr_epi8(threeHi, threeLo, 2);
-  const __m128i fourHi = _mm_srli_si128(threeHi, 2);
+  const __m128i fourHi = _mm_or_si128(_mm_slli_epi16(pairHi1, 6), _mm_unpackhi_epi8(next3, zero));
   const __m128i twoMask = _mm_set1_epi16(0x07FF);
-  __m128i unitsLo = _mm_unpacklo_epi8(v, zero);
-  __m128i unitsHi = _mm_unpackhi_epi8(v, zero);
-  unitsLo = Select(_mm_unpacklo_epi8(b.lead2, b.lead2), _mm_and_si128(pairLo, twoMask), unitsLo);
-  unitsHi = Select(_mm_unpackhi_epi8(b.lead2, b.lead2), _mm_and_si128(pairHi, twoMask), unitsHi);
-  unitsLo = Select(_mm_unpacklo_epi8(b.lead3, b.lead3), threeLo, unitsLo);
-  unitsHi = Select(_mm_unpackhi_epi8(b.lead3, b.lead3), threeHi, unitsHi);
-  unitsLo = Select(_mm_unpacklo_epi8(b.lead4, b.lead4), fourLo, unitsLo);
-  unitsHi = Select(_mm_unpackhi_epi8(b.lead4, b.lead4), fourHi, unitsHi);
+  // Each lane's form, by its lead byte (the lanes of continuation bytes are not kept): from 0xC0
+  // two bytes, from 0xE0 three, from 0xF0 four.
+  const __m128i bytesLo = _mm_unpacklo_epi8(v, zero);
+  const __m128i bytesHi = _mm_unpackhi_epi8(v, zero);
+  auto from = [](__m128i bytes, int lead) {
+    return _mm_cmpgt_epi16(bytes, _mm_set1_epi16(static_cast<short>(lead - 1)));
+  };
+  __m128i unitsLo = Select(from(bytesLo, 0xC0), _mm_and_si128(pairLo, twoMask), bytesLo);
+  __m128i unitsHi = Select(from(bytesHi, 0xC0), _mm_and_si128(pairHi, twoMask), bytesHi);
+  unitsLo = Select(from(bytesLo, 0xE0), threeLo, unitsLo);
+  unitsHi = Select(from(bytesHi, 0xE0), threeHi, unitsHi);
+  unitsLo = Select(from(bytesLo, 0xF0), fourLo, unitsLo);
+  unitsHi = Select(from(bytesHi, 0xF0), fourHi, unitsHi);
   const unsigned startsLo = b.starts & 0xFF, startsHi = b.starts >> 8;
   *lo = _mm_shuffle_epi8(unitsLo,
                          _mm_load_si128(reinterpret_cast<const __m128i*>(kLanes.pack[startsLo])));
@@ -191,7 +190,7 @@ BRENNIC_SSSE3 inline void BlockUnits(const Block& b, __m128i* lo, size_t* nlo, _
 
 // The UTF-8 bytes of 8 units, as two groups of 4 units packed to the front of *first (*nfirst
 // bytes) and *second (*nsecond).
-BRENNIC_SSSE3 inline void UnitBytes(__m128i v, __m128i* first, size_t* nfirst, __m128i* second,
+BRENNIC_SSE41_INLINE void UnitBytes(__m128i v, __m128i* first, size_t* nfirst, __m128i* second,
                                     size_t* nsecond) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i one =
@@ -223,90 +222,97 @@ BRENNIC_SSSE3 inline void UnitBytes(__m128i v, __m128i* first, size_t* nfirst, _
 
 }  // namespace
 
+bool cpuHasSse41() {
+  static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("sse4.1") != 0);
+  return has;
+}
+
 bool cpuHasSsse3() {
   static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3") != 0);
   return has;
 }
 
-BRENNIC_SSSE3 size_t decodeMixedSsse3(const uint8_t* src, size_t n, ASN1WCHAR* dst, size_t room,
+BRENNIC_SSE41 size_t decodeMixedSsse3(const uint8_t* src, size_t n, ASN1WCHAR* dst, size_t room,
                                       size_t* units) {
   *units = 0;
-  Block block;
-  if (n < 16 || room < 16 || !Classify(src, &block)) return 0;
+  // Three blocks in view: the one being written (a), and the two after it (b and c) when they
+  // qualify. A block is stored as whole vectors, reaching up to 8 units past its own, only when
+  // both others qualify: b then either does the same (its first store covers those 8 units) or
+  // is written with c, at least 8 units (a block has at least 4 characters).
+  Block a, b, c;
+  if (n < 19 || room < 16 || !Classify(src, 0, &a)) return 0;
   size_t pos = 0, count = 0;
-  for (;;) {
+  // The block at `at` qualifies, with `written` units before it.
+#define BRENNIC_QUALIFIES(at, written, carried, block) \
+  (n - (at) >= 19 && room - (written) >= 16 && Classify(src + (at), carried, block))
+  bool haveB = BRENNIC_QUALIFIES(16, a.units, a.carry, &b);
+  bool haveC = haveB && BRENNIC_QUALIFIES(32, a.units + b.units, b.carry, &c);
+  while (haveC) {
     __m128i lo, hi;
     size_t nlo, nhi;
-    BlockUnits(block, &lo, &nlo, &hi, &nhi);
-    const size_t next = pos + block.taken;
-    const size_t produced = nlo + nhi;
-    Block following;
-    const bool more =
-        n - next >= 16 && room - (count + produced) >= 16 && Classify(src + next, &following);
-    // The second store reaches 8 - nhi units past this block's own; the next block writes over
-    // them when it stores whole vectors too (8 units from its start) and when it has as many
-    // units as that.
-    if (more && following.units >= 8 - nhi) {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + count), lo);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + count + nlo), hi);
-    } else {
-      alignas(16) ASN1WCHAR local[24];
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(local), lo);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(local + nlo), hi);
-      memcpy(dst + count, local, produced * sizeof(ASN1WCHAR));
-    }
-    count += produced;
-    pos = next;
-    if (!more) break;
-    block = following;
+    BlockUnits(src + pos, a, &lo, &nlo, &hi, &nhi);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + count), lo);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + count + nlo), hi);
+    count += nlo + nhi;
+    pos += 16;
+    a = b;
+    b = c;
+    haveC = BRENNIC_QUALIFIES(pos + 32, count + a.units + b.units, b.carry, &c);
   }
-  *units = count;
-  return pos;
+#undef BRENNIC_QUALIFIES
+  // The last one or two blocks, exactly.
+  alignas(16) ASN1WCHAR local[40];
+  size_t produced = 0;
+  const Block* last = &a;
+  for (int k = 0; k < (haveB ? 2 : 1); ++k) {
+    last = k == 0 ? &a : &b;
+    __m128i lo, hi;
+    size_t nlo, nhi;
+    BlockUnits(src + pos, *last, &lo, &nlo, &hi, &nhi);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(local + produced), lo);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(local + produced + nlo), hi);
+    produced += nlo + nhi;
+    pos += 16;
+  }
+  memcpy(dst + count, local, produced * sizeof(ASN1WCHAR));
+  *units = count + produced;
+  // The last character's continuation bytes in the next block are taken too.
+  return pos + static_cast<size_t>(__builtin_popcount(last->carry));
 }
 
-BRENNIC_SSSE3 size_t encodeMixedSsse3(const ASN1WCHAR* src, size_t n, uint8_t* dst, size_t room,
+BRENNIC_SSE41 size_t encodeMixedSsse3(const ASN1WCHAR* src, size_t n, uint8_t* dst, size_t room,
                                       size_t* used) {
-  // A block is 8 units, at most 24 bytes; its two stores reach at most 28 bytes.
+  // A block is 8 units, at most 24 bytes; its two stores reach at most 28 bytes, 12 past its own
+  // output at most. Blocks are stored that way while two more blocks follow, which are then
+  // written exactly, together at least 16 bytes.
   size_t i = 0, pos = 0;
-  *used = 0;
-  if (n < 8 || room < 24) return 0;
-  __m128i first, second;
-  size_t nfirst, nsecond;
-  UnitBytes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src)), &first, &nfirst, &second,
-            &nsecond);
-  for (;;) {
-    const size_t produced = nfirst + nsecond;
+  while (n - i >= 24 && room - pos >= 72) {
+    __m128i first, second;
+    size_t nfirst, nsecond;
+    UnitBytes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)), &first, &nfirst, &second,
+              &nsecond);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + pos), first);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + pos + nfirst), second);
+    pos += nfirst + nsecond;
     i += 8;
-    // The next block, when 8 more units and 24 bytes of room after this block's output are left
-    // (so 32 or more from here, covering the 28 stored).
-    const bool more = n - i >= 8 && room - pos - produced >= 24;
-    __m128i nextFirst = first, nextSecond = second;
-    size_t nextNfirst = 0, nextNsecond = 0;
-    if (more) {
-      UnitBytes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)), &nextFirst, &nextNfirst,
-                &nextSecond, &nextNsecond);
-    }
-    // The second store reaches 16 - nsecond bytes past this block's own; the next block writes
-    // over them when it stores whole vectors too (16 bytes from its start) and when it has as
-    // many bytes as that.
-    if (more && nextNfirst + nextNsecond >= 16 - nsecond) {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + pos), first);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + pos + nfirst), second);
-    } else {
-      alignas(16) uint8_t local[32];
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(local), first);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(local + nfirst), second);
-      memcpy(dst + pos, local, produced);
-    }
-    pos += produced;
-    if (!more) break;
-    first = nextFirst;
-    second = nextSecond;
-    nfirst = nextNfirst;
-    nsecond = nextNsecond;
   }
+  // After a block stored whole, two blocks always remain here.
+  const int blocks = n - i >= 16 && room - pos >= 48 ? 2 : n - i >= 8 && room - pos >= 24 ? 1 : 0;
+  alignas(16) uint8_t local[64];
+  size_t produced = 0;
+  for (int k = 0; k < blocks; ++k) {
+    __m128i first, second;
+    size_t nfirst, nsecond;
+    UnitBytes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)), &first, &nfirst, &second,
+              &nsecond);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(local + produced), first);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(local + produced + nfirst), second);
+    produced += nfirst + nsecond;
+    i += 8;
+  }
+  memcpy(dst + pos, local, produced);
   *used = i;
-  return pos;
+  return pos + produced;
 }
 
 BRENNIC_SSSE3 size_t encodeShortUnitsSsse3(const ASN1WCHAR* src, size_t n, uint8_t* dst,

@@ -18,6 +18,8 @@ namespace detail {
 #if BRENNIC_UTF8_SSSE3
 // True when the processor has SSSE3.
 bool cpuHasSsse3();
+// True when the processor has SSE4.1 (which includes SSSE3).
+bool cpuHasSse41();
 
 // Writes units below 0x800 from src (n available) as UTF-8 at dst (room bytes), 8 units a block,
 // while whole blocks of such units follow and 16 bytes of room are left; writes exactly the
@@ -26,12 +28,12 @@ bool cpuHasSsse3();
 size_t encodeShortUnitsSsse3(const ASN1WCHAR* src, size_t n, uint8_t* dst, size_t room,
                              size_t* used);
 
-// Converts the UTF-8 at src (n bytes readable) into units at dst (room units), 16 bytes a block,
-// while blocks of ASCII and complete two- to four-byte characters with all their continuation
-// bytes follow (a four-byte character keeps the low 16 bits of its value) and 16 units of room
-// are left; a character cut off by a block's end is left to the next block. Writes exactly the
-// units it reports. Returns the bytes taken (0 when the first block does not qualify); *units
-// receives the units written.
+// Converts the UTF-8 at src (n bytes, src at the start of a character) into units at dst (room
+// units), 16 bytes a block, while blocks of ASCII and two- to four-byte characters with all their
+// continuation bytes follow (a four-byte character keeps the low 16 bits of its value), 19 bytes
+// are left (a block's last character may go on for 3 more) and 16 units of room. Writes exactly
+// the units it reports. Returns the bytes taken, ending at the start of a character (0 when the
+// first block does not qualify); *units receives the units written.
 size_t decodeMixedSsse3(const uint8_t* src, size_t n, ASN1WCHAR* dst, size_t room, size_t* units);
 
 // Writes units of any value from src (n available) as UTF-8 at dst (room bytes), 8 units a
