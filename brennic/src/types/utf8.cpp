@@ -1,6 +1,6 @@
 // UTF-8 in its original six-byte form: conversion to and from 16-bit wide text, and the single
 // character functions. The conversions take runs of ASCII, two-byte and three-byte characters a
-// block at a time (utf8_runs.h), and on processors with SSSE3 blocks of any mix of one- to
+// block at a time (utf8_runs.h), and on processors with SSE4.1 blocks of any mix of one- to
 // four-byte characters (utf8_ssse3.cpp); everything else goes through the one classification
 // table, and a block is only taken when each of its characters would convert the same way one by
 // one.
@@ -62,7 +62,7 @@ int decodeUTF8(const uint8_t* p, const uint8_t* const end, ASN1WCHAR* wcs, size_
       }
       size_t units;
       const size_t taken =
-          decodeMixedSsse3(p, static_cast<size_t>(end - p), wcs + count, room, &units);
+          decodeMixedSse41(p, static_cast<size_t>(end - p), wcs + count, room, &units);
       if (taken != 0) {
         p += taken;
         count += units;
@@ -78,7 +78,7 @@ int decodeUTF8(const uint8_t* p, const uint8_t* const end, ASN1WCHAR* wcs, size_
           count += 16;
           continue;
         }
-        size_t units;
+        size_t units = 0;
         size_t taken = kStore ? mixedChars16(p, wcs + count, &units) : 0;
         if (taken != 0) {
           p += taken;
@@ -173,7 +173,7 @@ int rtWCSToUTF8(ASN1CTXT* pctxt, const ASN1WCHAR* wcs, size_t nunits, uint8_t* b
 #if BRENNIC_UTF8_SSSE3
     if (shuffle && left >= 8 && room >= 24) {
       size_t used;
-      pos += encodeMixedSsse3(wcs + i, left, buf + pos, room, &used);
+      pos += encodeMixedSse41(wcs + i, left, buf + pos, room, &used);
       i += used;
       continue;  // it takes at least one block of 8 here
     }

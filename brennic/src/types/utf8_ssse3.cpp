@@ -1,10 +1,11 @@
-// The UTF-8 conversions with the byte shuffle of SSSE3, on processors that have it (chosen at run
-// time; the library itself is built for plain x86-64): text whose characters change length every
-// few bytes, a block at a time, where the plain block kernels (utf8_runs.h) would give up.
+// The UTF-8 conversions with the byte shuffle of SSSE3 and the blends of SSE4.1, on processors
+// that have them (chosen at run time; the library itself is built for plain x86-64): text whose
+// characters change length every few bytes, a block at a time, where the plain block kernels
+// (utf8_runs.h) would give up.
 //
 // Both directions store whole vectors. A block's stores reach past its own output only when the
-// next block is known to follow and to write over that excess; the last block of a run goes
-// through a local buffer and is copied exactly, so the caller's array never holds a byte or unit
+// blocks after it are sure to write over that excess; the last one or two blocks of a run go
+// through a local buffer and are copied exactly, so the caller's array never holds a byte or unit
 // beyond what the function reports.
 #include "types/utf8_ssse3.h"
 
@@ -232,7 +233,7 @@ bool cpuHasSsse3() {
   return has;
 }
 
-BRENNIC_SSE41 size_t decodeMixedSsse3(const uint8_t* src, size_t n, ASN1WCHAR* dst, size_t room,
+BRENNIC_SSE41 size_t decodeMixedSse41(const uint8_t* src, size_t n, ASN1WCHAR* dst, size_t room,
                                       size_t* units) {
   *units = 0;
   // Three blocks in view: the one being written (a), and the two after it (b and c) when they
@@ -280,7 +281,7 @@ BRENNIC_SSE41 size_t decodeMixedSsse3(const uint8_t* src, size_t n, ASN1WCHAR* d
   return pos + static_cast<size_t>(__builtin_popcount(last->carry));
 }
 
-BRENNIC_SSE41 size_t encodeMixedSsse3(const ASN1WCHAR* src, size_t n, uint8_t* dst, size_t room,
+BRENNIC_SSE41 size_t encodeMixedSse41(const ASN1WCHAR* src, size_t n, uint8_t* dst, size_t room,
                                       size_t* used) {
   // A block is 8 units, at most 24 bytes; its two stores reach at most 28 bytes, 12 past its own
   // output at most. Blocks are stored that way while two more blocks follow, which are then
