@@ -165,9 +165,18 @@ int rtWCSToUTF8(ASN1CTXT* pctxt, const ASN1WCHAR* wcs, size_t nunits, uint8_t* b
     const uint32_t u = static_cast<uint16_t>(wcs[i]);
     const size_t left = nunits - i;
     const size_t room = capacity - pos;
+    // Runs of one form first (ASCII; units below 0x800; units from 0x800), then blocks of any
+    // mix, then one unit.
     if (u < 0x80 && left >= 8 && room >= 8 && asciiUnits8(wcs + i, buf + pos)) {
       i += 8;
       pos += 8;
+      continue;
+    }
+    if (u < 0x800) {
+      if (encodeShortRun(wcs + i, left, buf + pos, room, &i, &pos)) continue;
+    } else if (left >= 8 && room >= 24 && threeByteUnits8(wcs + i, buf + pos)) {
+      i += 8;
+      pos += 24;
       continue;
     }
 #if BRENNIC_UTF8_SSSE3
@@ -179,21 +188,14 @@ int rtWCSToUTF8(ASN1CTXT* pctxt, const ASN1WCHAR* wcs, size_t nunits, uint8_t* b
     }
 #endif
     if (u < 0x80) {
-      if (encodeShortRun(wcs + i, left, buf + pos, room, &i, &pos)) continue;
       if (room < 1) return ASN1STAT_BUF_OVERFLOW;
       buf[pos++] = static_cast<uint8_t>(u);
     } else if (u < 0x800) {
-      if (encodeShortRun(wcs + i, left, buf + pos, room, &i, &pos)) continue;
       if (room < 2) return ASN1STAT_BUF_OVERFLOW;
       buf[pos] = static_cast<uint8_t>(0xC0 | (u >> 6));
       buf[pos + 1] = static_cast<uint8_t>(0x80 | (u & 0x3F));
       pos += 2;
     } else {
-      if (left >= 8 && room >= 24 && threeByteUnits8(wcs + i, buf + pos)) {
-        i += 8;
-        pos += 24;
-        continue;
-      }
       if (room < 3) return ASN1STAT_BUF_OVERFLOW;
       buf[pos] = static_cast<uint8_t>(0xE0 | (u >> 12));
       buf[pos + 1] = static_cast<uint8_t>(0x80 | ((u >> 6) & 0x3F));
