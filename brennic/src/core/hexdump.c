@@ -3,9 +3,10 @@
  * Lines are assembled in a local buffer and written with fwrite a few dozen at a time: the text is
  * exactly what "%48s %16s\n" (full lines) and "%48s %s\n" (the last, partial line) would give,
  * without formatting every line through printf. */
-#include <brennic/asn1status.h>
 #include <stdio.h>
 #include <string.h>
+
+#include <brennic/asn1status.h>
 
 #define HEX_COLUMN 48
 #define BYTES_PER_LINE 16
