@@ -112,7 +112,7 @@ BRENNIC_API int rtInitContextBuffer(ASN1CTXT* pctxt, uint8_t* bufaddr, uint32_t 
  * A buffer shared through rtCopyContext stays in its heap and goes with it, so whichever of the
  * sharing contexts is freed first, the buffer is freed exactly once and the other context does
  * not lose it while that heap lives. A buffer that is not a block of this context's message heap
- * (after rtCtxtSetMsgMemHeap, say) is left alone as well. */
+ * (one the caller gave back already, say) is left alone as well. */
 BRENNIC_API void rtFreeContext(ASN1CTXT* pctxt);
 
 /* Copies the five buffer fields and flags from pSrc into pDest; both then describe one message

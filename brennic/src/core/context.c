@@ -45,12 +45,21 @@ int rtInitContextBuffer(ASN1CTXT* pctxt, uint8_t* bufaddr, uint32_t bufsiz) {
   return 0;
 }
 
+/* 1 when releasing this context's two heap slots frees the message heap entirely, so that the
+ * buffer goes with it and needs no search. */
+static int msgHeapDiesWithContext(const ASN1CTXT* pctxt) {
+  int32_t slots = (pctxt->valueHeap == pctxt->msgHeap) ? 2 : 1;
+  return pctxt->msgHeap != NULL && pctxt->msgHeap->refCount == slots;
+}
+
 void rtFreeContext(ASN1CTXT* pctxt) {
   if (pctxt == NULL || pctxt->initMarker != ASN1CTXT_MARKER) return;
-  /* A shared buffer goes with its heap; a buffer of another heap is left to it (rtMemHeapFreePtr
-   * checks that in constant time). */
+  /* Only an unshared buffer that is a block of this context's own message heap is given back
+   * early; any other goes with its heap. The search (which also spares a buffer the caller gave
+   * back already) is skipped when the heap goes anyway. */
   if (pctxt->bufDynamic == 1 && pctxt->bufData != NULL && !(pctxt->flags & ASN1FLAG_KEEPBUF) &&
-      !pctxt->bufShared) {
+      !pctxt->bufShared && !msgHeapDiesWithContext(pctxt) &&
+      brnHeapFindBlock(pctxt->msgHeap, pctxt->bufData) != NULL) {
     rtMemHeapFreePtr(&pctxt->msgHeap, pctxt->bufData);
   }
   rtStreamRelease(pctxt);

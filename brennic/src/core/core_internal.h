@@ -15,6 +15,11 @@ extern "C" {
  * the heap when the slot is empty. Null on failure. */
 void* brnHeapAlloc(Asn1HeapRecord** ppHeap, size_t nbytes);
 
+/* The header of mem's block when the heap currently holds that block, else null. Compares
+ * addresses only, so it is safe for pointers whose block was given back already or that belong to
+ * another heap. Walks the heap's blocks. */
+Asn1HeapBlock* brnHeapFindBlock(const Asn1HeapRecord* heap, const void* mem);
+
 /* Old size for brnHeapResize when the caller does not know it. */
 #define BRN_SIZE_UNKNOWN ((size_t)-1)
 

@@ -218,3 +218,12 @@ int rtMemHeapMarkSaved(Asn1HeapRecord** ppHeap) {
   (void)ppHeap;
   return 0;
 }
+
+Asn1HeapBlock* brnHeapFindBlock(const Asn1HeapRecord* heap, const void* mem) {
+  Asn1HeapBlock* block;
+  if (heap == NULL || mem == NULL) return NULL;
+  for (block = heap->head; block != NULL; block = block->next) {
+    if ((const void*)(block + 1) == mem) return block;
+  }
+  return NULL;
+}
