@@ -289,6 +289,14 @@ class Model {
     FUZZ_CHECK(stat == 0);
     c.dynamic = !callers;
     c.shared = c.lost = c.aliased = false;
+    // A context copied from this one earlier may still describe the caller's array.
+    for (ContextModel& o : ctx_) {
+      const uintptr_t at = reinterpret_cast<uintptr_t>(o.ctxt.bufData);
+      const uintptr_t from = reinterpret_cast<uintptr_t>(c.callers);
+      if (callers && &o != &c && o.live && at >= from && at < from + kCallersBufSize) {
+        c.aliased = o.aliased = true;
+      }
+    }
     c.bufHeap = c.msgHeap;
     c.written.clear();
   }
