@@ -5,11 +5,12 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build ccache pkg-config git python3
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev googletest
   clang libclang-rt-14-dev
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
-  libssl-dev libgmp-dev libicu-dev libboost-dev
+  libssl-dev libgmp-dev libicu-dev libboost-dev ca-certificates openssl
   wine wine32 wine64 msitools wixl xvfb xauth xdotool x11-utils imagemagick python3-pefile icoutils
+  osslsigncode openssl valgrind
 )
 
 missing=()

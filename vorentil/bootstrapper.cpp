@@ -33,8 +33,14 @@ std::uint32_t RunBootstrapper(WindowsApi& win, ModuleHandle instance,
   };
 
   if (!commandTail.empty()) {
-    ParseCommandLine(win, &run.cspArgs, &run.ucspArgs, &run.pluginArgs, &run.silent, &run.noRestart,
-                     &run.reinstall);
+    // Options that cannot be read end the run before anything is asked or installed. No box:
+    // whether "-silent" was given is not known, and an unattended run must never wait on one.
+    if (const std::uint32_t unread =
+            ParseCommandLine(win, &run.cspArgs, &run.ucspArgs, &run.pluginArgs, &run.silent,
+                             &run.noRestart, &run.reinstall);
+        unread != 0) {
+      return unread;
+    }
   }
 
   if (!win.IsUserAnAdmin()) {

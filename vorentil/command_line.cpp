@@ -21,13 +21,16 @@ bool IsOption(const std::u16string& argument, std::u16string_view name) {
 
 }  // namespace
 
-void ParseCommandLine(WindowsApi& win, std::u16string* cspArgs, std::u16string* ucspArgs,
-                      std::u16string* pluginArgs, bool* silent, bool* noRestart, bool* reinstall) {
+std::uint32_t ParseCommandLine(WindowsApi& win, std::u16string* cspArgs, std::u16string* ucspArgs,
+                               std::u16string* pluginArgs, bool* silent, bool* noRestart,
+                               bool* reinstall) {
   ProcessOptions& options = processOptions();
   std::vector<std::u16string> args;
   LocalMemory block = win.CommandLineToArgvW(win.GetCommandLineW(), &args);
-  // A command line the shell cannot split gives no options; the run goes on with the defaults.
-  if (block == LocalMemory::kNone) return;
+  if (block == LocalMemory::kNone) {
+    const std::uint32_t error = win.GetLastError();
+    return error != 0 ? error : win::kErrorInvalidParameter;
+  }
   win.LocalFree(block);  // the arguments are copies
 
   for (std::size_t i = 1; i < args.size(); ++i) {
@@ -62,6 +65,7 @@ void ParseCommandLine(WindowsApi& win, std::u16string* cspArgs, std::u16string* 
       ShowHelp(win);
     }
   }
+  return 0;
 }
 
 std::u16string HelpText() {

@@ -18,9 +18,9 @@ std::uint32_t InstallCspPackage(WindowsApi& win, std::u16string packageName,
   installerArgs = AddCspQuietPiece(installerArgs);
   const std::u16string command = CspSetupCommandLine(packageName, installerArgs, silent, reinstall);
 
-  bool started = false;
-  const std::uint32_t result = RunProcess(win, command, &started);
-  if (started && IsCspSuccessExitCode(result)) return 0;
+  bool isExitCode = false;
+  const std::uint32_t result = RunProcess(win, command, &isExitCode);
+  if (isExitCode && IsCspSuccessExitCode(result)) return 0;
 
   if (!silent) {
     win.MessageBoxW(WindowHandle::kNone, InstallFailureText(win, kMsgCspFailed, result, logPath),

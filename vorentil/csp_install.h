@@ -20,9 +20,10 @@ namespace vorentil {
 // failure of the setup program shows message 105 with the code and, when the log exists,
 // "Install log: <path>"; its caption is message 129 "Ошибка", as for the other step errors.
 //
-// A setup program that cannot be started is always a failure, even when the start's error code
-// is 3 (path not found, the usual code of a missing subfolder) or 4, which as exit codes would
-// mean success: a CSP that was never installed must not let the run report success.
+// A setup program that cannot be started, waited for or whose exit code cannot be read is
+// always a failure, even when the error code is 3 (path not found, the usual code of a missing
+// subfolder) or 4, which as exit codes would mean success: a CSP that was never installed must
+// not let the run report success.
 std::uint32_t InstallCspPackage(WindowsApi& win, std::u16string packageName,
                                 std::u16string installerArgs, bool silent, bool reinstall);
 

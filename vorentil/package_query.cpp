@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "installer_entries.h"
 #include "messages.h"
 #include "package_location.h"
 #include "scoped_close.h"
@@ -64,7 +65,7 @@ std::uint32_t GetProductCode(WindowsApi& win, bool related, std::u16string* code
   if (status != 0) return status;
 
   MsiHandle package = MsiHandle::kNone;
-  status = win.MsiOpenPackageExW(path, win::kMsiOpenPackageFlagsIgnoreMachineState, &package);
+  status = OpenPackage(win, path, win::kMsiOpenPackageFlagsIgnoreMachineState, &package);
   if (status != 0) return status;
   PackageCloser close(win, package);
   if (!related) return QueryPackageProperty(win, package, u"ProductCode", code);
@@ -88,7 +89,7 @@ std::uint32_t CompareWithInstalled(WindowsApi& win, const std::u16string& instal
     return status;
   }
   MsiHandle package = MsiHandle::kNone;
-  status = win.MsiOpenPackageExW(path, win::kMsiOpenPackageFlagsIgnoreMachineState, &package);
+  status = OpenPackage(win, path, win::kMsiOpenPackageFlagsIgnoreMachineState, &package);
   if (status != 0) {
     ShowError(win, kMsgPackageOpenFailed);
     return status;

@@ -1,9 +1,10 @@
 #include "plugin_install.h"
 
 #include "environment.h"
+#include "installer_entries.h"
 #include "messages.h"
-#include "package_query.h"
 #include "package_location.h"
+#include "package_query.h"
 #include "plugin_plan.h"
 #include "process_runner.h"
 #include "reboot.h"
@@ -92,8 +93,8 @@ std::uint32_t RunPluginInstaller(WindowsApi& win, const std::u16string& relatedP
 
   // Results ignored: the installation goes ahead whatever the source list says.
   win.MsiSourceListForceResolutionW(relatedProductCode, nullptr, 0);
-  win.MsiSourceListSetInfoW(relatedProductCode, nullptr, win::kMsiInstallContextMachine,
-                            win::kMsiCodeProduct, u"PackageName", packageName);
+  SetSourceListInfo(win, relatedProductCode, nullptr, win::kMsiInstallContextMachine,
+                    win::kMsiCodeProduct, u"PackageName", packageName);
   DeleteSourceHash(win, relatedProductCode);
 
   const InstallerOutcome outcome = MapInstallerExitCode(RunProcess(win, command));

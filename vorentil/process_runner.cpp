@@ -7,25 +7,35 @@
 namespace vorentil {
 
 std::uint32_t RunProcess(WindowsApi& win, const std::u16string& commandLine) {
-  bool started = false;
-  return RunProcess(win, commandLine, &started);
+  bool isExitCode = false;
+  return RunProcess(win, commandLine, &isExitCode);
 }
 
-std::uint32_t RunProcess(WindowsApi& win, const std::u16string& commandLine, bool* started) {
+std::uint32_t RunProcess(WindowsApi& win, const std::u16string& commandLine, bool* isExitCode) {
+  *isExitCode = false;
+  // The last error of a failed call; never 0, so that a failure cannot read as success.
+  auto lastError = [&win] {
+    const std::uint32_t error = win.GetLastError();
+    return error != 0 ? error : win::kErrorInvalidHandle;
+  };
   // CreateProcessW may write into the command line it is given, so it gets a private copy.
   std::u16string writable = commandLine;
   ProcessInformation info;
-  if (!win.CreateProcessW(&writable, win::kCreateNoWindow, &info)) {
-    *started = false;
-    return win.GetLastError();
+  if (!win.CreateProcessW(&writable, win::kCreateNoWindow, &info)) return lastError();
+  // A failed wait leaves the child running, and its exit code would read STILL_ACTIVE; a failed
+  // read leaves it unknown. Either is a failure of this call, never the child's result.
+  std::uint32_t result = 0;
+  if (win.WaitForSingleObject(info.process, win::kInfinite) == win::kWaitFailed) {
+    result = lastError();
+  } else if (std::uint32_t exitCode = 0; !win.GetExitCodeProcess(info.process, &exitCode)) {
+    result = lastError();
+  } else {
+    result = exitCode;
+    *isExitCode = true;
   }
-  *started = true;
-  win.WaitForSingleObject(info.process, win::kInfinite);
-  std::uint32_t exitCode = 0;
-  if (!win.GetExitCodeProcess(info.process, &exitCode)) exitCode = 0;
   win.CloseHandle(info.process);
   win.CloseHandle(info.thread);
-  return exitCode;
+  return result;
 }
 
 void MakeTimestamp(WindowsApi& win, std::u16string* destination) {

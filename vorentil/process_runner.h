@@ -10,16 +10,21 @@
 namespace vorentil {
 
 // Runs `commandLine` as a child process without a window and waits for it without time limit.
-// Returns the child's exit code, or the system error code when it cannot be started; the two
-// are not told apart. The first token of the command line names the program, found by the
-// system's rules for a missing application name; the child gets the bootstrapper's environment
-// and current folder and inherits no handles. Process and thread handles are closed before it
-// returns. When the exit code cannot be read the result is 0.
+// Returns the child's exit code, or the system error code when it cannot be started, waited for
+// or its exit code cannot be read; the two are not told apart. The first token of the command
+// line names the program, found by the system's rules for a missing application name; the child
+// gets the bootstrapper's environment and current folder and inherits no handles. Process and
+// thread handles are closed before it returns.
+//
+// A wait or exit-code read that fails is a failure with its error code (never 0): the child may
+// still be running or may have failed, so its outcome is not known, and reading STILL_ACTIVE
+// (259) or taking 0 would pass off an unknown outcome as the installer's.
 std::uint32_t RunProcess(WindowsApi& win, const std::u16string& commandLine);
 
-// The same, and *started tells whether the child ran at all: false means the result is the
-// error code of the failed start, which a caller judging exit codes must not take for one.
-std::uint32_t RunProcess(WindowsApi& win, const std::u16string& commandLine, bool* started);
+// The same, and *isExitCode tells whether the result is the child's exit code: false means it
+// is the error code of a failed start, wait or read, which a caller judging exit codes must not
+// take for one.
+std::uint32_t RunProcess(WindowsApi& win, const std::u16string& commandLine, bool* isExitCode);
 
 // Replaces *destination with the current local time as "YYYY-MM-DD-hh-mm-ss".
 void MakeTimestamp(WindowsApi& win, std::u16string* destination);

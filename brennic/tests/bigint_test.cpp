@@ -262,7 +262,6 @@ TEST_F(BigInt, LentBufferIsReplacedNotFreed) {
 }
 
 TEST_F(BigInt, FailedGrowthReportsNoMemory) {
-  if (!FailingMallocAvailable()) GTEST_SKIP() << "no malloc switch in this build";
   ASSERT_EQ(Set("0x1234", 0), 0);
   uint8_t* before = n.bytes;
   std::string text(5000, '3');
@@ -273,6 +272,46 @@ TEST_F(BigInt, FailedGrowthReportsNoMemory) {
   EXPECT_EQ(ctxt.errInfo.status, ASN1STAT_NO_MEMORY);
   EXPECT_EQ(n.bytes, before);
   EXPECT_EQ(Show(n), "+1234");
+}
+
+// With a lent buffer too small for the new value, whichever allocation fails (the record's new
+// buffer or the scratch memory of a long decimal text or of "+5" groups) leaves the record as it
+// was, buffer and value.
+TEST_F(BigInt, AFailedAllocationLeavesALentBufferAndItsValue) {
+  REQUIRE_FAILING_MALLOC();
+  const std::string longDecimal(5000, '7');
+  std::string grouped;
+  for (int i = 0; i < 2500; ++i) grouped += "+5";
+  for (const std::string& text : {longDecimal, grouped, std::string(4000, '7')}) {
+    for (int radix : {10, 8}) {
+      bool succeeded = false;
+      for (int skip = 0; !succeeded && skip < 8; ++skip) {
+        uint8_t lent[2] = {0x12, 0x34};
+        ASN1BigNumber v;
+        rtBigIntInit(&v);
+        v.bytes = lent;
+        v.capacity = sizeof lent;
+        v.byteCount = 2;
+        v.signum = 1;
+        int status;
+        {
+          MallocFailure failure(skip);
+          status = rtBigIntSetStr(&ctxt, &v, text.c_str(), radix);
+        }
+        if (status == 0) {
+          succeeded = true;
+        } else {
+          EXPECT_EQ(status, ASN1STAT_NO_MEMORY) << radix << " skip " << skip;
+          EXPECT_EQ(v.bytes, lent) << radix << " skip " << skip;
+          EXPECT_EQ(v.capacity, 2);
+          EXPECT_EQ(v.ownsBuffer, 0);
+          EXPECT_EQ(Show(v), "+1234") << radix << " skip " << skip;
+        }
+        rtBigIntFree(&ctxt, &v);
+      }
+      EXPECT_TRUE(succeeded) << radix;
+    }
+  }
 }
 
 // Every length from 1 to 700 digits, and a few long ones, in all radices: the fast conversions

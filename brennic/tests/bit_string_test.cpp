@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/bit_string_fixture.h"
+#include "support/core_fixture.h"
 #include "support/failing_malloc.h"
 
 namespace {
@@ -262,6 +263,68 @@ TEST_F(BitStr, RecordBindingFollowsTheRecordAndLeavesItValidAfterDestruction) {
   EXPECT_EQ(rec.data[1], 0xF0);
 }
 
+// Growth moves the value; the record follows it, and no earlier block is left behind.
+TEST_F(BitStr, GrowingARecordBoundStringKeepsOnlyTheBlockTheRecordPointsTo) {
+  Asn1HeapRecord* heap = ctxt->GetPtr()->valueHeap;
+  const size_t before = HeapBlocks(heap);
+  ASN1TDynBitStr rec(0, nullptr);
+  {
+    BitStrProbe s(*ctxt, rec);
+    for (unsigned bit = 0; bit < 1000000; bit += 4099) ASSERT_EQ(s.set(bit), 0) << bit;
+    EXPECT_EQ(HeapBlocks(heap), before + 1);
+    EXPECT_TRUE(HeapHolds(heap, rec.data));
+    EXPECT_EQ(s.cardinality(), 244);
+  }
+  EXPECT_EQ(HeapBlocks(heap), before + 1);  // the record's block stays for the record
+  EXPECT_EQ(rec.bitLength, 996058u);
+  EXPECT_EQ(rec.data[0], 0x80);
+  EXPECT_EQ(rec.data[4099 / 8], 0x80 >> (4099 % 8));
+
+  // A caller's bytes are never given back: the first growth copies them, later ones move our
+  // own block.
+  unsigned char bytes[1] = {0xC0};
+  ASN1TDynBitStr lent(2, bytes);
+  BitStrProbe t(*ctxt, lent);
+  ASSERT_EQ(t.set(20000), 0);
+  ASSERT_EQ(t.set(40000), 0);
+  EXPECT_EQ(bytes[0], 0xC0);
+  EXPECT_EQ(lent.data[0], 0xC0);
+  EXPECT_EQ(HeapBlocks(heap), before + 2);
+}
+
+// Re-binding gives back the block only the object refers to; the bytes bound are the caller's,
+// which neither a later assignment nor the destructor frees.
+TEST_F(BitStr, RebindingAnObjectThatOwnsABlockNeitherLeaksItNorFreesTheCallersBytes) {
+  Asn1HeapRecord* heap = ctxt->GetPtr()->valueHeap;
+  const size_t before = HeapBlocks(heap);
+  unsigned char array[4] = {0xA0, 0, 0, 0};
+  unsigned int count = 3;
+  unsigned char recBytes[1] = {0x80};
+  ASN1TDynBitStr rec(1, recBytes);
+  {
+    BitStrProbe s(*ctxt, 0u);
+    ASSERT_EQ(s.set(100), 0);
+    ASSERT_EQ(HeapBlocks(heap), before + 1);
+    s.init(array, count, 32);
+    EXPECT_EQ(HeapBlocks(heap), before);
+    EXPECT_EQ(s.owns(), 0);
+    EXPECT_EQ(s.bytes(), array);
+    EXPECT_EQ(s.set(5), 0);
+    BitStrProbe other(*ctxt, 8u);
+    s = other;
+
+    BitStrProbe r(*ctxt, 16u);
+    r.init(rec);
+    EXPECT_EQ(r.owns(), 0);
+    EXPECT_EQ(r.bytes(), recBytes);
+    EXPECT_EQ(r.set(3), 0);
+  }
+  EXPECT_EQ(array[0], 0xA4);
+  EXPECT_EQ(recBytes[0], 0x90);
+  EXPECT_EQ(rec.bitLength, 4u);
+  EXPECT_EQ(HeapBlocks(heap), before);
+}
+
 TEST_F(BitStr, LengthIgnoresZeroBytesAtTheEndOfABoundValue) {
   unsigned char bytes[2] = {0x80, 0x00};
   ASN1TDynBitStr rec(16, bytes);
@@ -325,10 +388,7 @@ TEST_F(BitStr, AssignmentTakesTheSourcesContext) {
   EXPECT_EQ(Positions(target), (Bits{3}));
 }
 
-class BitStrAllocation : public BitStringTest {
- protected:
-  void SetUp() override { REQUIRE_FAILING_MALLOC(); }
-};
+class BitStrAllocation : public BitStringTest {};
 
 TEST_F(BitStrAllocation, FailedStorageLeavesTheStringUnchanged) {
   BitStrProbe s(*ctxt, 0u);

@@ -100,9 +100,8 @@ TEST(ContextRefCount, PrintErrorInfoWritesTheStatus) {
 }
 
 TEST(ContextRefCount, InitialisationFailureThrowsRTLError) {
-  REQUIRE_FAILING_MALLOC();
-  // The object itself is allocated; creating its heap fails.
-  MallocFailure failure(1);
+  // The test allocates the object itself; creating its heap, the library's first allocation, fails.
+  MallocFailure failure(0);
   try {
     ASN1Context* ctxt = new ASN1Context();
     delete ctxt;
@@ -233,7 +232,6 @@ TEST(MessageBuffer, PrintErrorInfoUsesTheContextAndReleasesIt) {
 }
 
 TEST(MessageBuffer, WithoutAContextEveryOperationIsSafe) {
-  REQUIRE_FAILING_MALLOC();
   std::optional<TestBuffer> buffer;
   {
     MallocFailure failure(0);  // the context object cannot be allocated
@@ -258,7 +256,6 @@ TEST(MessageBuffer, WithoutAContextEveryOperationIsSafe) {
 }
 
 TEST(MessageBuffer, ContextConstructorFailurePassesThroughTheBuffer) {
-  REQUIRE_FAILING_MALLOC();
   MallocFailure failure(1);  // the object is allocated, its heap is not
   try {
     TestBuffer buffer;

@@ -359,6 +359,41 @@ TEST_F(SeqOfListTest, IteratorRemoveSetAndInsert) {
   EXPECT_EQ(Contents(ab), "xb");
 }
 
+// After the iterator's own change the cursor sits between two elements, and prev() gives the
+// one before it, as after any move.
+TEST_F(SeqOfListTest, PrevAfterTheIteratorsOwnChangeGivesTheElementBeforeTheCursor) {
+  ASN1CSeqOfListIterator* it = list.iterator();
+  EXPECT_EQ(it->next(), a);
+  EXPECT_EQ(it->next(), b);
+  EXPECT_EQ(it->remove(), 0);
+  EXPECT_EQ(it->prev(), a);
+  EXPECT_EQ(it->next(), a);
+  EXPECT_EQ(it->next(), c);
+
+  ASN1CSeqOfListIterator* first = list.iterator();
+  EXPECT_EQ(first->next(), a);
+  EXPECT_EQ(first->remove(), 0);  // the cursor is now at the front
+  EXPECT_EQ(first->hasPrev(), 0);
+  EXPECT_EQ(first->prev(), nullptr);
+  EXPECT_EQ(first->getState(), ASN1STAT_END_OF_LIST);
+  EXPECT_EQ(first->next(), c);
+
+  ASN1CtxtPtr ctxt2(new ASN1Context());
+  TestList ab(*ctxt2);
+  ab.append(a);
+  ab.append(b);
+  ASN1CSeqOfListIterator* ins = ab.iterator();
+  EXPECT_EQ(ins->next(), a);
+  EXPECT_EQ(ins->insert(x), 0);
+  EXPECT_EQ(Contents(ab), "axb");
+  EXPECT_EQ(ins->set(d), ASN1STAT_NO_CURRENT);  // still no current element
+  EXPECT_EQ(ins->remove(), ASN1STAT_NO_CURRENT);
+  EXPECT_EQ(ins->prev(), x);
+  EXPECT_EQ(ins->remove(), 0);
+  EXPECT_EQ(Contents(ab), "ab");
+  EXPECT_EQ(ins->next(), b);
+}
+
 TEST_F(SeqOfListTest, ChangesBehindTheIteratorInvalidateItForGood) {
   ASN1CSeqOfListIterator* it = list.iterator();
   ASN1CSeqOfListIterator* sibling = list.iterator();
@@ -400,7 +435,6 @@ TEST_F(SeqOfListTest, IteratorsLiveInTheValueHeap) {
 }
 
 TEST_F(SeqOfListTest, IteratorInsertReportsAFailedAllocation) {
-  REQUIRE_FAILING_MALLOC();
   ASN1CSeqOfListIterator* it = list.iterator();
   {
     MallocFailure failure(0);
@@ -412,7 +446,6 @@ TEST_F(SeqOfListTest, IteratorInsertReportsAFailedAllocation) {
 }
 
 TEST(SeqOfListWithoutContext, EveryOperationIsSafe) {
-  REQUIRE_FAILING_MALLOC();
   std::optional<TestBuffer> buffer;
   {
     MallocFailure failure(0);
@@ -451,7 +484,6 @@ TEST(SeqOfListWithoutContext, EveryOperationIsSafe) {
 }
 
 TEST(SeqOfListWithoutContext, OwnedListRecordThatCannotBeAllocated) {
-  REQUIRE_FAILING_MALLOC();
   ASN1CtxtPtr ctxt(new ASN1Context());
   std::optional<TestList> list;
   {

@@ -212,7 +212,6 @@ TEST(Stream, UnbufferedFlushAndCloseFailuresAreThrown) {
 }
 
 TEST(Stream, EveryAllocationFailureOfConstructionThrowsNoMemory) {
-  REQUIRE_FAILING_MALLOC();
   for (unsigned char buffered = 0; buffered <= 1; ++buffered) {
     int failures = 0;
     for (int skip = 0; skip < 20; ++skip) {

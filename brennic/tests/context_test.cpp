@@ -35,7 +35,6 @@ TEST(Context, InitSharesOneHeapTwiceAndFreeClearsTheMarker) {
 }
 
 TEST(Context, InitFailsCleanlyWithoutMemory) {
-  REQUIRE_FAILING_MALLOC();
   ASN1CTXT ctxt;
   {
     MallocFailure fail(0);
@@ -81,7 +80,6 @@ TEST(Context, InitContextBufferNeedsAnInitialisedContext) {
 // A failed allocation of a new buffer must leave the old one in place: a null bufData beside the
 // old bufSize would let the next write go through a null pointer.
 TEST_F(ContextTest, InitContextBufferFailureKeepsTheOldBuffer) {
-  REQUIRE_FAILING_MALLOC();
   ASSERT_EQ(rtInitContextBuffer(&ctxt, nullptr, 64), 0);
   uint8_t* old = ctxt.bufData;
   ctxt.byteIndex = 5;

@@ -135,7 +135,6 @@ TEST_F(CopyTest, OpenTypeListSkipsNullElements) {
 }
 
 TEST_F(CopyTest, AllocationFailuresGiveZero) {
-  REQUIRE_FAILING_MALLOC();
   const uint8_t bytes[4] = {1, 2, 3, 4};
   ASN1DynOctStr os = {4, bytes}, osCopy = {};
   char* text = reinterpret_cast<char*>(1);
@@ -223,7 +222,6 @@ TEST_F(MessageBufferTest, SizesBeyondTheHeapLimitOverflow) {
 // A failed growth keeps the old buffer and size (never a null buffer beside an enlarged size),
 // and records -12; writes after it stay inside the old buffer.
 TEST_F(MessageBufferTest, FailedGrowthKeepsTheOldBuffer) {
-  REQUIRE_FAILING_MALLOC();
   ASSERT_EQ(rtInitContextBuffer(&ctxt, nullptr, 8), 0);
   ASSERT_EQ(Write("abcdef"), 0);
   uint8_t* old = ctxt.bufData;

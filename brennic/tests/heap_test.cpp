@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "support/class_fixtures.h"
 #include "support/core_fixture.h"
 #include "support/failing_malloc.h"
 
@@ -188,7 +189,6 @@ TEST(Heap, CheckPtrAndMarkSavedAreConstant) {
 }
 
 TEST(Heap, AllocationFailuresGiveNullAndKeepState) {
-  REQUIRE_FAILING_MALLOC();
   Asn1HeapRecord* heap = nullptr;
   {
     MallocFailure fail(0);
@@ -213,6 +213,39 @@ TEST(Heap, AllocationFailuresGiveNullAndKeepState) {
   EXPECT_EQ(HeapBlocks(heap), 1u);
   EXPECT_TRUE(HeapHolds(heap, old)) << "failed realloc keeps the old block";
   EXPECT_EQ(std::memcmp(old, "abcd", 4), 0);
+  rtMemHeapRelease(&heap);
+}
+
+// The switch that the failure tests stand on: it counts every allocation of the library from when
+// it is armed (resizing, list nodes without a context and the classes' context objects included)
+// and fails exactly the chosen one.
+TEST(AllocationSwitch, CountsEveryAllocationAndFailsExactlyTheChosenOne) {
+  Asn1HeapRecord* heap = nullptr;
+  Asn1SingleList loose;
+  rtSListInitEx(nullptr, &loose);
+  int item = 0;
+  FailMallocAfter(0, 0);  // count only
+  ASSERT_EQ(rtMemHeapCreate(&heap, nullptr), 0);
+  void* block = rtMemHeapRealloc(&heap, rtMemHeapAlloc(&heap, 8), 4000);
+  ASSERT_NE(block, nullptr);
+  ASSERT_NE(rtSListAppend(&loose, &item), nullptr);
+  ASN1CtxtPtr owned(TestBuffer().getContext());
+  EXPECT_EQ(AllocationsMade(), 6);  // heap, block, resize, node, context object and its heap
+  EXPECT_EQ(FailedMallocCount(), 0);
+
+  FailAllocationNumber(2);
+  EXPECT_NE(rtMemHeapAlloc(&heap, 8), nullptr);
+  EXPECT_EQ(rtMemHeapRealloc(&heap, block, 9000), nullptr);
+  EXPECT_EQ(rtSListAppend(&loose, &item), loose.tail);
+  EXPECT_EQ(AllocationsMade(), 3);
+  EXPECT_EQ(FailedMallocCount(), 1);
+
+  FailMallocAfter(0, -1);  // every one fails
+  EXPECT_EQ(rtSListAppend(&loose, &item), nullptr);
+  EXPECT_TRUE(TestBuffer().getContext().isNull());
+  StopFailingMalloc();
+  EXPECT_EQ(loose.count, 2u);
+  rtSListFree(&loose);
   rtMemHeapRelease(&heap);
 }
 

@@ -227,7 +227,6 @@ TEST_F(ListTest, AppendArrayRefersAndAppendArrayCopyCopies) {
 }
 
 TEST_F(ListTest, AllocationFailuresLeaveTheListAndArraysUnchanged) {
-  REQUIRE_FAILING_MALLOC();
   rtDListAppend(&ctxt, &list, a);
   {
     MallocFailure fail(0, -1);

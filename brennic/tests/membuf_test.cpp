@@ -158,7 +158,6 @@ TEST_F(MemBufTest, SizesBeyondTheHeapLimitFailWithoutChange) {
 
 // A failed growth keeps data and its contents reachable, with allocSize and usedLength unchanged.
 TEST_F(MemBufTest, FailedGrowthKeepsTheData) {
-  REQUIRE_FAILING_MALLOC();
   ASSERT_EQ(rtMemBufAppend(&buf, reinterpret_cast<const uint8_t*>("keep"), 4), 0);
   uint8_t* mem = buf.data;
   std::vector<uint8_t> big(2000, 1);

@@ -149,6 +149,12 @@ TEST(CmpOID, EqualOnlyWithTheSameCountAndArcs) {
   EXPECT_STREQ(text, "");
   ASN1OBJID d = Make({1, 2, 4});
   EXPECT_EQ(rtCmpOIDValue("x", &a, &d, nullptr, 0), 0);  // no buffer: nothing written
+  // The trailing integer is not consulted: any buffer is emptied when the values differ.
+  for (int size : {0, -1, 1}) {
+    char old[8] = "old";
+    EXPECT_EQ(rtCmpOIDValue(nullptr, &a, &d, old, size), 0) << size;
+    EXPECT_STREQ(old, "") << size;
+  }
   ASN1OBJID e1 = Make({}), e2 = Make({});
   e2.arcs[0] = 99;  // arcs beyond the count mean nothing
   EXPECT_EQ(rtCmpOIDValue(nullptr, &e1, &e2, text, sizeof text), 1);

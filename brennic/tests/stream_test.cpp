@@ -232,7 +232,6 @@ TEST_F(StreamTest, BufferedFlushWithoutWriteFunction) {
 }
 
 TEST_F(StreamTest, WithoutMemoryTheContextHasNoRecord) {
-  REQUIRE_FAILING_MALLOC();
   {
     MallocFailure fail(0);
     EXPECT_EQ(rtStreamInit(&ctxt), 0);

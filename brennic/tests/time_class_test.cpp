@@ -6,9 +6,11 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "support/class_fixtures.h"
 #include "support/time_fixture.h"
 
 namespace {
@@ -250,6 +252,11 @@ TEST_F(TimeBase, GetTimeIsExactForZonedTextsInAnyZone) {
       {"20190714040015-0530", 1563096615LL},
       {"20190714151515", 1563096615LL},  // local time of the zone above
       {"19700101000000Z", 0},
+      // An explicit zero offset is a zone: UTC, not the machine's local time.
+      {"20240101000000+0000", 1704067200LL},
+      {"20240101000000-0000", 1704067200LL},
+      {"20240101000000+00", 1704067200LL},
+      {"2024010100-00", 1704067200LL},
   };
   for (const auto& c : cases) {
     const char* text = c.text;
@@ -259,10 +266,57 @@ TEST_F(TimeBase, GetTimeIsExactForZonedTextsInAnyZone) {
   const char* empty = "";
   GenTime e(*ctxt, empty);
   EXPECT_EQ(e.getTime(), ASN1STAT_BAD_VALUE);
+
+  for (const char* text : {"240101000000+0000", "240101000000-0000", "2401010000+0000"}) {
+    const char* u = text;
+    UtcTime t(*ctxt, u);
+    EXPECT_EQ(t.getTime(), 1704067200LL) << text;
+  }
+}
+
+TEST_F(TimeBase, GetTimeAgreesWithTheTextTheWriterProduces) {
+  ScopedTimeZone zone("EST5EDT");
+  // DER writes "Z": the value built field by field over an empty text is UTC.
+  const char* d = "";
+  GenTime der(*ctxt, d, 1);
+  ASSERT_EQ(der.setYear(2019), 0);
+  ASSERT_EQ(der.setMonth(7), 0);
+  ASSERT_EQ(der.setDay(14), 0);
+  ASSERT_EQ(der.setHour(9), 0);
+  ASSERT_EQ(der.setMinute(30), 0);
+  ASSERT_EQ(der.setSecond(15), 0);
+  EXPECT_STREQ(d, "20190714093015Z");
+  EXPECT_EQ(der.getTime(), 1563096615LL);
+  EXPECT_EQ(der.getUTC(), 1);
+
+  // A local value switched to DER is written with "Z" and read back the same way.
+  const char* l = "20190714093015";
+  GenTime local(*ctxt, l);
+  ASSERT_EQ(local.getYear(), 2019);
+  local.setDER(1);
+  ASSERT_EQ(local.setSecond(15), 0);
+  EXPECT_STREQ(l, "20190714093015Z");
+  EXPECT_EQ(local.getTime(), 1563096615LL);
+  EXPECT_EQ(local.getUTC(), 1);
+}
+
+TEST_F(TimeBase, GetTimeRefusesAnUnsetMinute) {
+  // A new UTCTime has hour and minute unset; setting the hour leaves the minute unset.
+  const char* u = "";
+  UtcTime t(*ctxt, u);
+  ASSERT_EQ(t.setYear(2019), 0);
+  ASSERT_EQ(t.setMonth(7), 0);
+  ASSERT_EQ(t.setDay(14), 0);
+  ASSERT_EQ(t.setHour(9), 0);
+  resetRecorded();
+  EXPECT_EQ(t.getTime(), ASN1STAT_BAD_VALUE);
+  EXPECT_EQ(recorded(), ASN1STAT_BAD_VALUE);
+  ASSERT_EQ(t.setMinute(30), 0);
+  EXPECT_EQ(t.getTime(), 1563096600LL);
 }
 
 TEST_F(TimeBase, GetTimeOfALocalTextFollowsDaylightSaving) {
-  ScopedTimeZone zone("EST5EDT,M3.2.0,M11.1.0");
+  ScopedTimeZone zone("EST5EDT");
   const char* summer = "20190714053015";
   const char* winter = "20190114043015";
   GenTime s(*ctxt, summer), w(*ctxt, winter);
@@ -341,15 +395,15 @@ TEST_F(TimeBase, CopiesTakeTheTextIntoTheirOwnBuffer) {
   EXPECT_STREQ(copy.bound(), "20190714113015Z");
   EXPECT_EQ(copy.getCtxtPtr(), src.getCtxtPtr());
 
-  // A source text longer than the own buffer is cut to 35 characters.
+  // A source text longer than the own buffer is written again from its value, never cut.
   const char* longText = "20190714093015.123456789012345678901234567890Z";
   GenTime lng(*ctxt, longText);
-  GenTime cut(lng);
-  EXPECT_EQ(std::strlen(cut.bound()), 35u);
-  EXPECT_EQ(std::string(cut.bound()), std::string(longText, 35));
+  GenTime again(lng);
+  EXPECT_STREQ(again.bound(), "20190714093015.1Z");
+  EXPECT_EQ(again.getTime(), lng.getTime());
 }
 
-TEST_F(TimeBase, AssignmentKeepsTheBindingAndCutsToItsBuffer) {
+TEST_F(TimeBase, AssignmentKeepsTheBindingAndWritesAValueThatDoesNotFitAgain) {
   const char* longText = "20190714093015.1234567890123456789Z";
   GenTime src(*ctxt, longText);
   ASSERT_EQ(src.getFraction(), 1);
@@ -359,7 +413,7 @@ TEST_F(TimeBase, AssignmentKeepsTheBindingAndCutsToItsBuffer) {
   GenTime target(*ctxt, text, sizeof buf);
   target = src;
   EXPECT_EQ(text, buf);
-  EXPECT_EQ(std::string(buf), std::string(longText, 29));
+  EXPECT_STREQ(buf, "20190714093015.1Z");
   EXPECT_EQ(target.getFraction(), 1);  // fields and the read state come with it
 
   const char* ro = "";
@@ -371,6 +425,121 @@ TEST_F(TimeBase, AssignmentKeepsTheBindingAndCutsToItsBuffer) {
   EXPECT_EQ(elsewhere.getCtxtPtr(), other->GetPtr());
   elsewhere = elsewhere;
   EXPECT_EQ(elsewhere.getFraction(), 1);
+}
+
+// Copies and assignments between buffers of every size mean the instant of their source: the
+// same seconds, the same zone flag and equal by comparison, whether or not the source had read
+// its text. A text that fits is taken as it is.
+TEST_F(TimeBase, CopiesMeanTheSameInstantAsTheirSource) {
+  ScopedTimeZone zone("EST5EDT");
+  const char* sources[] = {
+      "20190714093015.2000000000+0530",         // 30 characters: one more than 30 bytes hold
+      "20190714093015.123456789012345678901Z",  // 37: more than the own buffer holds
+      "20190714093015.1234567890123456789012345678901234-0130",
+      "20190714093015Z",
+      "2019071409+0530",
+      "20190714093015",  // local time
+  };
+  for (const char* source : sources) {
+    for (bool readFirst : {false, true}) {
+      for (int size : {0, 20, 30, 31, 64}) {
+        SCOPED_TRACE(std::string(source) + (readFirst ? " read" : " unread") + " size " +
+                     std::to_string(size));
+        const char* refText = source;
+        const long long seconds = GenTime(*ctxt, refText).getTime();
+        const char* srcText = source;
+        GenTime src(*ctxt, srcText);
+        if (readFirst) ASSERT_EQ(src.getYear(), 2019);
+        resetRecorded();
+
+        GenTime copy(src);
+        EXPECT_EQ(copy.getTime(), seconds);
+        EXPECT_EQ(copy.getUTC(), src.getUTC());
+        EXPECT_EQ(copy.equals(src), 0);
+        if (std::strlen(source) < 36) EXPECT_STREQ(copy.bound(), source);
+        const char* copyText = copy.bound();
+        EXPECT_EQ(GenTime(*ctxt, copyText).getTime(), seconds) << copyText;
+
+        std::vector<char> buf(size > 0 ? size : 1);
+        char* bound = size > 0 ? buf.data() : nullptr;
+        const char* empty = "";
+        std::unique_ptr<GenTime> target(size > 0 ? new GenTime(*ctxt, bound, size)
+                                                 : new GenTime(*ctxt, empty));
+        *target = src;
+        EXPECT_EQ(target->getTime(), seconds);
+        EXPECT_EQ(target->getUTC(), src.getUTC());
+        EXPECT_EQ(target->equals(src), 0);
+        if (static_cast<int>(std::strlen(source)) < size) EXPECT_STREQ(target->bound(), source);
+        const char* targetText = target->bound();
+        EXPECT_EQ(GenTime(*ctxt, targetText).getTime(), seconds) << targetText;
+        EXPECT_EQ(recorded(), 0);
+        EXPECT_EQ(src.getTime(), seconds);
+      }
+    }
+  }
+}
+
+TEST_F(TimeBase, ACopyThatCannotBeWrittenFailsAndChangesNothing) {
+  // The writer's own form of this value needs 31 bytes: a 30-byte target keeps what it had.
+  const char* wide = "20190714093015+0530";
+  GenTime src(*ctxt, wide);
+  ASSERT_EQ(src.setFraction(2000000000), 0);
+  ASSERT_STREQ(wide, "20190714093015.2000000000+0530");
+  char buf[30] = "20200101000000Z";
+  char* text = buf;
+  GenTime target(*ctxt, text, sizeof buf);
+  ASSERT_EQ(target.getYear(), 2020);
+  const std::string before = target.fields();
+  resetRecorded();
+  target = src;
+  EXPECT_EQ(recorded(), ASN1STAT_BAD_VALUE);
+  EXPECT_STREQ(buf, "20200101000000Z");
+  EXPECT_EQ(target.fields(), before);
+  EXPECT_EQ(target.getUTC(), 1);
+
+  // A long source text that cannot be read gives an empty copy and the reading's failure.
+  const std::string junk(40, 'x');
+  const char* junkText = junk.c_str();
+  GenTime unreadable(*ctxt, junkText);
+  resetRecorded();
+  GenTime copy(unreadable);
+  EXPECT_EQ(recorded(), ASN1STAT_BAD_VALUE);
+  EXPECT_STREQ(copy.bound(), "");
+  EXPECT_EQ(copy.getYear(), -3);
+}
+
+TEST_F(TimeBase, ReadingTheTextRecordsNoFailureForAValidText) {
+  const struct {
+    const char* name;
+    std::function<bool(GenTime&)> read;
+  } readers[] = {
+      {"getTimeStringLen", [](GenTime& t) { return t.getTimeStringLen() == 19; }},
+      {"getTimeString",
+       [](GenTime& t) {
+         char out[32];
+         return t.getTimeString(out, sizeof out) != nullptr &&
+                std::strcmp(out, "20190714093015+0530") == 0;
+       }},
+      {"getTimeStringPtr", [](GenTime& t) { return t.text() == "20190714093015+0530"; }},
+  };
+  for (const auto& r : readers) {
+    const char* text = "20190714093015+0530";
+    GenTime t(*ctxt, text);
+    resetRecorded();
+    EXPECT_TRUE(r.read(t)) << r.name;
+    EXPECT_EQ(recorded(), 0) << r.name;
+    EXPECT_TRUE(t.isParsed()) << r.name;
+
+    const char* empty = "";
+    GenTime e(*ctxt, empty);
+    EXPECT_EQ(e.getTimeStringLen(), 0);
+    EXPECT_EQ(recorded(), 0) << r.name;
+  }
+  // A text that cannot be read is left as it is; the reading's failure is the one recorded.
+  const char* bad = "20191314093015Z";
+  GenTime b(*ctxt, bad);
+  EXPECT_EQ(b.getTimeStringLen(), 15);
+  EXPECT_EQ(recorded(), ASN1STAT_BAD_VALUE);
 }
 
 TEST_F(TimeBase, ClearUnsetsTheFieldsAndEmptiesTheText) {
@@ -387,16 +556,11 @@ TEST_F(TimeBase, ClearUnsetsTheFieldsAndEmptiesTheText) {
   EXPECT_EQ(t.compile(), ASN1STAT_BAD_VALUE);
 }
 
-// Generated code calls the operations through the table: their positions must not move. On the
-// Itanium ABI a pointer to a virtual member holds 1 + its byte offset in the table; the
+// Generated code calls the operations through the table: their positions must not move. The
 // destructor takes two entries, so operation k of the list sits at entry k + 1.
-#if defined(__GNUC__) && !defined(_WIN32)
 template <typename F>
 long Slot(F f) {
-  long raw;
-  static_assert(sizeof(f) >= sizeof(raw), "member pointer layout");
-  std::memcpy(&raw, &f, sizeof raw);
-  return (raw - 1) / static_cast<long>(sizeof(void*)) - 1;
+  return static_cast<long>(VirtualSlot(f)) - 1;
 }
 
 TEST(TimeLayout, VirtualOperationsKeepTheirSlots) {
@@ -419,6 +583,5 @@ TEST(TimeLayout, VirtualOperationsKeepTheirSlots) {
   EXPECT_EQ(Slot(&ASN1CUTCTime::setYear), 18);
   EXPECT_EQ(Slot(&ASN1CUTCTime::clear), 30);
 }
-#endif
 
 }  // namespace

@@ -38,6 +38,9 @@ TEST_F(TimeFormats, GeneralizedTimeTexts) {
       {"20190714093015+05", 0, 0, "2019-7-14 9:30:15 +5:0", 0, 0, "20190714093015+05"},
       {"20190714093015+0030", 0, 0, "2019-7-14 9:30:15 +0:30", 0, 0, "20190714093015+0030"},
       {"2019071409-12", 0, 0, "2019-7-14 9:0:0 -12:0", 0, 0, "2019071409-12"},
+      // A zero offset is UTC.
+      {"20190714093015+0000", 0, 0, "2019-7-14 9:30:15 +0:0", 0, 1, "20190714093015Z"},
+      {"2019071409-00", 0, 0, "2019-7-14 9:0:0 +0:0", 0, 1, "2019071409Z"},
       {"20200229000000Z", 0, 0, "2020-2-29 0:0:0 +0:0", 0, 1, "2020022900Z"},
       {"20190714093015X", 0, 0, "2019-7-14 9:30:15 +0:0", 0, 0, "20190714093015"},
       {"20190714093015,5Z", 1, ASN1STAT_BAD_VALUE},
@@ -184,6 +187,8 @@ TEST_F(TimeFormats, UtcTimeTexts) {
       {"1907140930Z", 0, 0, "2019-7-14 9:30:0 +0:0", 0, 1, "190714093000Z"},
       {"190714093015+0530", 0, 0, "2019-7-14 9:30:15 +5:30", 0, 0, "190714093015+0530"},
       {"1907140930-0500", 0, 0, "2019-7-14 9:30:0 -5:0", 0, 0, "190714093000-0500"},
+      {"190714093015+0000", 0, 0, "2019-7-14 9:30:15 +0:0", 0, 1, "190714093015Z"},
+      {"190714093015-0000", 0, 0, "2019-7-14 9:30:15 +0:0", 0, 1, "190714093015Z"},
       {"000229000000Z", 0, 0, "2000-2-29 0:0:0 +0:0", 0, 1, "000229000000Z"},
       {"190714093015", 0, ASN1STAT_BAD_VALUE},     // a zone is required
       {"190714093015.5Z", 0, ASN1STAT_BAD_VALUE},  // no fraction
@@ -248,14 +253,23 @@ TEST_F(TimeFormats, UtcTimeWithoutAZoneIsNotWritable) {
   EXPECT_EQ(n.getMinute(), -3);
   EXPECT_EQ(n.compile(), ASN1STAT_BAD_VALUE);  // hour and minute unset
 
-  char buf[32] = "190714093015+0000";
+  char buf[32] = "190714093015+0530";
   char* text = buf;
   UtcTime t(*ctxt, text, sizeof buf);
   ASSERT_EQ(t.getUTC(), 0);
   resetRecorded();
-  EXPECT_EQ(t.setSecond(16), 0);
+  EXPECT_EQ(t.setDiff(0, 0), 0);  // no offset and no "Z" left
   EXPECT_EQ(recorded(), ASN1STAT_BAD_VALUE);
-  EXPECT_STREQ(buf, "190714093016");  // date and time written, then refused
+  EXPECT_STREQ(buf, "190714093015");  // date and time written, then refused
+
+  // A zero offset in the text is a zone: it is kept (as "Z") when the text is written again.
+  char zero[32] = "190714093015+0000";
+  char* z = zero;
+  UtcTime zt(*ctxt, z, sizeof zero);
+  resetRecorded();
+  EXPECT_EQ(zt.setSecond(16), 0);
+  EXPECT_EQ(recorded(), 0);
+  EXPECT_STREQ(zero, "190714093016Z");
 
   t.clear();
   EXPECT_EQ(t.getUTC(), 1);
@@ -272,11 +286,14 @@ TEST_F(TimeFormats, SetTimeStoresTheMachinesOffset) {
     const char* utc;
   } zones[] = {
       {"NPT-5:45", "2019-7-14 15:15:15 +5:45", "20190714151515+0545", "190714151515+0545"},
+#ifndef _WIN32  // a zone database name: the Windows C runtime has none
       {"Asia/Kathmandu", "2019-7-14 15:15:15 +5:45", "20190714151515+0545", "190714151515+0545"},
+#endif
       {"IST-5:30", "2019-7-14 15:0:15 +5:30", "20190714150015+0530", "190714150015+0530"},
-      {"EST5EDT,M3.2.0,M11.1.0", "2019-7-14 5:30:15 -4:0", "20190714053015-04",
-       "190714053015-0400"},
-      {"UTC", "2019-7-14 9:30:15 +0:0", "20190714093015", "190714093015Z"},
+      {"EST5EDT", "2019-7-14 5:30:15 -4:0", "20190714053015-04", "190714053015-0400"},
+      // An offset of zero is written as "Z", never as a time without a zone.
+      {"UTC", "2019-7-14 9:30:15 +0:0", "20190714093015Z", "190714093015Z"},
+      {"GMT0", "2019-7-14 9:30:15 +0:0", "20190714093015Z", "190714093015Z"},
   };
   for (const auto& z : zones) {
     ScopedTimeZone zone(z.zone);

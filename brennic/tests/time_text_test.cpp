@@ -55,8 +55,9 @@ TEST_F(TimeText, GeneralizedTime) {
       {" 2019+7+1409", "2019-7-1 14:9:0 . +0:+0 -"},  // sscanf's white space and signs
       {" 2019+7-1409", nullptr},                      // day -1
       {"2019 7 1 12", nullptr},
-      {"201907140930.5Z", nullptr},   // a fraction needs the seconds
-      {"20190714093015.Z", nullptr},  // no digit after the point
+      {"201907140930.5Z", nullptr},      // a fraction needs the seconds
+      {"20190714093015.Z", nullptr},     // no digit after the point
+      {"20190714093015.5+99", nullptr},  // fraction digits read, then a bad offset
       {"20190714093015+13", nullptr},
       {"20190714093015+0560", nullptr},
       {"20190714093015Zx", nullptr},
@@ -75,11 +76,14 @@ TEST_F(TimeText, GeneralizedTime) {
   };
   for (const ParseCase& c : cases) {
     ASN1TimeFields got = Blank(), ref = Blank();
+    std::strcpy(got.fraction, "99");
+    std::strcpy(ref.fraction, "99");
     int status = rtParseGeneralizedTime(&ctxt, c.text, &got);
     int refStatus = reference::ParseGeneralizedTime(c.text, &ref);
     if (c.fields == nullptr) {
+      // A failed parse leaves every field as it was, the fraction included.
       EXPECT_EQ(status, ASN1STAT_BAD_VALUE) << c.text;
-      EXPECT_EQ(got.year, 1111) << c.text;
+      EXPECT_EQ(Show(got), Show(Blank()).replace(Show(Blank()).find(" . "), 3, " .99 ")) << c.text;
     } else {
       EXPECT_EQ(status, 0) << c.text;
       EXPECT_EQ(Show(got), c.fields) << c.text;
@@ -230,7 +234,6 @@ TEST_F(TimeText, MakeGeneralizedTimeDelivery) {
 }
 
 TEST_F(TimeText, MakeGeneralizedTimeReportsAFailedAllocation) {
-  if (!FailingMallocAvailable()) GTEST_SKIP() << "no malloc switch in this build";
   ASN1TimeFields f = Fields(2019, 7, 14, 9, 30, 15);
   char* out = reinterpret_cast<char*>(&f);
   FailMallocAfter(0, 1);

@@ -289,7 +289,6 @@ TEST_F(CharStrings, BuildUnderAnAlphabet) {
 }
 
 TEST_F(CharStrings, FailedAllocationLeavesAnEmptyString) {
-  if (!FailingMallocAvailable()) GTEST_SKIP() << "no malloc switch in this build";
   Asn132BitCharString s = {5, reinterpret_cast<uint32_t*>(&s)};
   FailMallocAfter(0, 1);
   rtCToUCSString(&ctxt, "abc", &s, nullptr);

@@ -2,12 +2,14 @@
 #include "platform/win32_api.h"
 
 // <windows.h> first: the other system headers build on it.
+// clang-format off
 #include <windows.h>
 
 #include <msi.h>
 #include <msiquery.h>
 #include <shellapi.h>
 #include <shlobj.h>
+// clang-format on
 
 #include <cstdlib>
 #include <vector>
@@ -47,15 +49,6 @@ DialogProc g_dialogProc = nullptr;
 
 INT_PTR CALLBACK DialogTrampoline(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   return g_dialogProc(*g_dialogSeam, As<WindowHandle>(dialog), message, wParam, lParam);
-}
-
-// An msi.dll entry looked up on first use.
-template <typename Function>
-Function MsiEntry(const char* name) {
-  HMODULE msi = ::GetModuleHandleW(L"msi.dll");
-  if (msi == nullptr) msi = ::LoadLibraryW(L"msi.dll");
-  if (msi == nullptr) return nullptr;
-  return reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(msi, name)));
 }
 
 class Win32Api final : public WindowsApi {
@@ -322,13 +315,11 @@ class Win32Api final : public WindowsApi {
     if (window != nullptr) *window = As<WindowHandle>(previous);
     return static_cast<std::uint32_t>(result);
   }
-  std::uint32_t MsiOpenPackageExW(const std::u16string& packagePath, std::uint32_t options,
-                                  MsiHandle* handle) override {
+  std::uint32_t CallMsiOpenPackageExW(ProcAddress routine, const std::u16string& packagePath,
+                                      std::uint32_t options, MsiHandle* handle) override {
     using Function = UINT(WINAPI*)(LPCWSTR, DWORD, MSIHANDLE*);
-    static const Function open = MsiEntry<Function>("MsiOpenPackageExW");
-    if (open == nullptr) return ERROR_CALL_NOT_IMPLEMENTED;
     MSIHANDLE opened = 0;
-    UINT error = open(W(packagePath), options, &opened);
+    UINT error = reinterpret_cast<Function>(Ptr<void>(routine))(W(packagePath), options, &opened);
     if (error == ERROR_SUCCESS) *handle = static_cast<MsiHandle>(opened);
     return error;
   }
@@ -365,15 +356,14 @@ class Win32Api final : public WindowsApi {
     return ::MsiSourceListForceResolutionW(W(product), userName != nullptr ? W(userName) : nullptr,
                                            reserved);
   }
-  std::uint32_t MsiSourceListSetInfoW(const std::u16string& product, const char16_t* userSid,
-                                      std::uint32_t context, std::uint32_t options,
-                                      const std::u16string& property,
-                                      const std::u16string& value) override {
+  std::uint32_t CallMsiSourceListSetInfoW(ProcAddress routine, const std::u16string& product,
+                                          const char16_t* userSid, std::uint32_t context,
+                                          std::uint32_t options, const std::u16string& property,
+                                          const std::u16string& value) override {
     using Function = UINT(WINAPI*)(LPCWSTR, LPCWSTR, DWORD, DWORD, LPCWSTR, LPCWSTR);
-    static const Function set = MsiEntry<Function>("MsiSourceListSetInfoW");
-    if (set == nullptr) return ERROR_CALL_NOT_IMPLEMENTED;
-    return set(W(product), userSid != nullptr ? W(userSid) : nullptr, context, options, W(property),
-               W(value));
+    return reinterpret_cast<Function>(Ptr<void>(routine))(W(product),
+                                                          userSid != nullptr ? W(userSid) : nullptr,
+                                                          context, options, W(property), W(value));
   }
 };
 

@@ -77,6 +77,8 @@ constexpr std::uint32_t kShtdnReasonMajorApplication = 0x00040000;
 constexpr std::uint32_t kCreateNoWindow = 0x08000000;
 constexpr std::uint32_t kInfinite = 0xFFFFFFFF;
 constexpr std::uint32_t kWaitObject0 = 0;
+constexpr std::uint32_t kWaitFailed = 0xFFFFFFFF;
+constexpr std::uint32_t kStillActive = 259;
 constexpr std::uint32_t kFileAttributeDirectory = 0x10;
 constexpr std::uint32_t kFileAttributeNormal = 0x80;
 constexpr std::uint32_t kMaxPath = 260;
@@ -87,6 +89,7 @@ constexpr std::uint32_t kErrorAccessDenied = 5;
 constexpr std::uint32_t kErrorInvalidHandle = 6;
 constexpr std::uint32_t kErrorNoMoreFiles = 18;
 constexpr std::uint32_t kErrorInvalidParameter = 87;
+constexpr std::uint32_t kErrorCallNotImplemented = 120;
 constexpr std::uint32_t kErrorEnvvarNotFound = 203;
 constexpr std::uint32_t kErrorNoData = 232;
 constexpr std::uint32_t kErrorMoreData = 234;
@@ -94,6 +97,7 @@ constexpr std::uint32_t kErrorProcNotFound = 127;
 constexpr std::uint32_t kErrorModNotFound = 126;
 constexpr std::uint32_t kErrorNotAllAssigned = 1300;
 constexpr std::uint32_t kErrorInstallUserExit = 1602;
+constexpr std::uint32_t kErrorInstallFailure = 1603;
 constexpr std::uint32_t kErrorUnknownProduct = 1605;
 constexpr std::uint32_t kErrorUnknownProperty = 1608;
 constexpr std::uint32_t kErrorSuccessRebootInitiated = 1641;
@@ -292,8 +296,11 @@ class WindowsApi {
   // ---- Windows Installer (msi.dll; error codes are returned) ---------------------------------
   // Returns the previous level. window == nullptr: no window change.
   virtual std::uint32_t MsiSetInternalUI(std::uint32_t level, WindowHandle* window) = 0;
-  virtual std::uint32_t MsiOpenPackageExW(const std::u16string& packagePath, std::uint32_t options,
-                                          MsiHandle* handle) = 0;
+  // UINT MsiOpenPackageExW(LPCWSTR, DWORD, MSIHANDLE*), called through an address found by
+  // GetProcAddress: the entry came after the installer of Windows 2000 and XP.
+  virtual std::uint32_t CallMsiOpenPackageExW(ProcAddress routine,
+                                              const std::u16string& packagePath,
+                                              std::uint32_t options, MsiHandle* handle) = 0;
   virtual std::uint32_t MsiCloseHandle(MsiHandle handle) = 0;
   // The two-call buffer protocol of the installer: *length is the buffer's size in characters on
   // entry (0 with a null buffer) and the value's length without terminator on return;
@@ -314,11 +321,14 @@ class WindowsApi {
   virtual std::uint32_t MsiSourceListForceResolutionW(const std::u16string& product,
                                                       const char16_t* userName,
                                                       std::uint32_t reserved) = 0;
-  // userSid == nullptr: the current user / machine as `context` says.
-  virtual std::uint32_t MsiSourceListSetInfoW(const std::u16string& product,
-                                              const char16_t* userSid, std::uint32_t context,
-                                              std::uint32_t options, const std::u16string& property,
-                                              const std::u16string& value) = 0;
+  // UINT MsiSourceListSetInfoW(...), called through an address found by GetProcAddress, as
+  // MsiOpenPackageExW. userSid == nullptr: the current user / machine as `context` says.
+  virtual std::uint32_t CallMsiSourceListSetInfoW(ProcAddress routine,
+                                                  const std::u16string& product,
+                                                  const char16_t* userSid, std::uint32_t context,
+                                                  std::uint32_t options,
+                                                  const std::u16string& property,
+                                                  const std::u16string& value) = 0;
 };
 
 }  // namespace vorentil

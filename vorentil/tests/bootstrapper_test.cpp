@@ -170,6 +170,15 @@ TEST_F(BootstrapperTest, NotAnAdministrator) {
   EXPECT_TRUE(win.versionQuerySizes.empty());  // the system is not even looked at
 }
 
+TEST_F(BootstrapperTest, UnreadableOptionsEndTheRunBeforeAnything) {
+  // "-csp -silent" cannot be known, so neither a default run nor a box may follow.
+  win.commandLineSplitFails = true;
+  EXPECT_EQ(Run(u"-csp -silent"), win::kErrorInvalidParameter);
+  EXPECT_TRUE(calls.empty());
+  EXPECT_TRUE(win.messageBoxes.empty());
+  EXPECT_TRUE(win.internalUiLevels.empty());
+}
+
 TEST_F(BootstrapperTest, AnOldSystemEndsBeforeTheQuestion) {
   win.SetVersion(5, 1, 1);
   EXPECT_EQ(Run(u"-csp"), 4u);

@@ -13,6 +13,7 @@ using sim::SimTest;
 
 struct Parsed {
   bool help = false;
+  std::uint32_t status = 0;
   RunOptions run;
   ProcessOptions process;
 };
@@ -23,8 +24,9 @@ class CommandLineTest : public SimTest {
     win.commandLine = commandLine;
     Parsed parsed;
     try {
-      ParseCommandLine(win, &parsed.run.cspArgs, &parsed.run.ucspArgs, &parsed.run.pluginArgs,
-                       &parsed.run.silent, &parsed.run.noRestart, &parsed.run.reinstall);
+      parsed.status =
+          ParseCommandLine(win, &parsed.run.cspArgs, &parsed.run.ucspArgs, &parsed.run.pluginArgs,
+                           &parsed.run.silent, &parsed.run.noRestart, &parsed.run.reinstall);
     } catch (const ProcessExit& exit) {
       EXPECT_EQ(exit.code, 0u);
       parsed.help = true;
@@ -116,11 +118,13 @@ TEST_F(CommandLineTest, NoArgumentsChangeNothing) {
   EXPECT_TRUE(win.messageBoxes.empty());
 }
 
-TEST_F(CommandLineTest, AnUnsplittableCommandLineGivesNoOptions) {
+TEST_F(CommandLineTest, AnUnsplittableCommandLineIsAFailureThatSetsNoOption) {
   win.commandLineSplitFails = true;
-  Parsed p = Parse(u"vorentil.exe -csp");
+  Parsed p = Parse(u"vorentil.exe -csp -silent");
+  EXPECT_EQ(p.status, win::kErrorInvalidParameter);
   EXPECT_FALSE(p.help);
   EXPECT_FALSE(p.process.installCsp);
+  EXPECT_FALSE(p.run.silent);
 }
 
 const std::u16string kHelpBase =

@@ -95,11 +95,42 @@ TEST_F(PackageLocationTest, FirstSubfolderInEnumerationOrderWins) {
 }
 
 TEST_F(PackageLocationTest, CurrentFolderFailures) {
+  constexpr std::uint32_t kErrorFilenameExcedRange = 206;
+  const std::u16string folder = u"C:\\" + std::u16string(300, u'd');
+  const struct {
+    const char* name;
+    bool fails;
+    std::uint32_t error;  // left by a failing read
+    int growths;          // reads after which the folder grows by 300 characters
+    std::uint32_t status;
+  } kCases[] = {
+      {"read fails", true, win::kErrorAccessDenied, 0, win::kErrorAccessDenied},
+      // A failure is never a success, even when the system leaves no reason.
+      {"read fails without a reason", true, 0, 0, kErrorFilenameExcedRange},
+      {"grows once", false, 0, 1, 0},
+      {"keeps growing", false, 0, 100, kErrorFilenameExcedRange},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    SimWindows machine;
+    machine.currentDirectory = folder;
+    machine.AddFile(folder + u"\\plugin\\signarel-x64.msi");
+    machine.currentDirectoryFails = c.fails;
+    machine.currentDirectoryError = c.error;
+    int growths = c.growths;
+    machine.afterCurrentDirectoryRead = [&growths](SimWindows& m) {
+      if (growths-- > 0) m.currentDirectory += std::u16string(300, u'e');
+    };
+    std::u16string path = u"untouched";
+    EXPECT_EQ(FindPackageFile(machine, u"*.msi", &path), c.status);
+    EXPECT_EQ(Utf8(path), c.status == 0
+                              ? Utf8(machine.currentDirectory + u"\\plugin\\signarel-x64.msi")
+                              : "untouched");
+    EXPECT_EQ(machine.OpenHandleCount(), 0u) << machine.OpenHandlesText();
+  }
+
   win.AddFile(u"C:\\dist\\plugin\\signarel-x64.msi");
   std::u16string path = u"untouched";
-  win.currentDirectoryFails = true;
-  EXPECT_EQ(Find(u"*.msi", &path), win::kErrorAccessDenied);
-  EXPECT_EQ(path, u"untouched");
 
   // An unreadable folder cannot be enumerated: 232, as when nothing matches.
   win.currentDirectoryFails = false;

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "installer_entries.h"
 #include "messages.h"
 #include "sim/sim_distribution.h"
 #include "sim/sim_fixture.h"
@@ -45,7 +46,7 @@ class PackageQueryTest : public SimTest {
 TEST_F(PackageQueryTest, PropertyReadTwoCallProtocol) {
   X64Package().propertyErrors[u"Broken"] = 1627;
   MsiHandle package = MsiHandle::kNone;
-  ASSERT_EQ(win.MsiOpenPackageExW(u"C:\\dist\\plugin\\signarel-1.1.0-x64.msi", 1, &package), 0u);
+  ASSERT_EQ(OpenPackage(win, u"C:\\dist\\plugin\\signarel-1.1.0-x64.msi", 1, &package), 0u);
 
   std::u16string value = u"keep";
   EXPECT_EQ(QueryPackageProperty(win, package, u"ProductVersion", &value), 0u);
@@ -128,6 +129,8 @@ TEST_F(PackageQueryTest, ProductCodeFailuresPassUpUnchanged) {
   EXPECT_EQ(GetProductCode(win, false, &code), 1627u);
   win.openPackageError = 1619;
   EXPECT_EQ(GetProductCode(win, false, &code), 1619u);
+  win.moduleExports[u"msi"].erase("MsiOpenPackageExW");  // an installer older than the entry
+  EXPECT_EQ(GetProductCode(win, false, &code), win::kErrorCallNotImplemented);
   win.files.clear();
   EXPECT_EQ(GetProductCode(win, false, &code), win::kErrorNoData);
   EXPECT_EQ(code, u"keep");

@@ -21,9 +21,9 @@ class ProcessRunnerTest : public SimTest {
 
 TEST_F(ProcessRunnerTest, RunsWithoutWindowAndReturnsTheExitCode) {
   win.onCreateProcess = [](SimWindows&, const std::u16string&) { return ChildOutcome{true, 3010}; };
-  bool started = false;
-  EXPECT_EQ(RunProcess(win, u"\"C:\\w\\msiexec.exe\" /i \"x.msi\" ", &started), 3010u);
-  EXPECT_TRUE(started);
+  bool isExitCode = false;
+  EXPECT_EQ(RunProcess(win, u"\"C:\\w\\msiexec.exe\" /i \"x.msi\" ", &isExitCode), 3010u);
+  EXPECT_TRUE(isExitCode);
   ASSERT_EQ(win.processRuns.size(), 1u);
   EXPECT_EQ(win.processRuns[0].commandLine, u"\"C:\\w\\msiexec.exe\" /i \"x.msi\" ");
   EXPECT_EQ(win.processRuns[0].creationFlags, 0x08000000u);
@@ -33,16 +33,34 @@ TEST_F(ProcessRunnerTest, AFailedStartGivesTheSystemError) {
   win.onCreateProcess = [](SimWindows&, const std::u16string&) {
     return ChildOutcome{false, win::kErrorFileNotFound};
   };
-  bool started = true;
-  EXPECT_EQ(RunProcess(win, u"missing.exe", &started), 2u);
-  EXPECT_FALSE(started);
+  bool isExitCode = true;
+  EXPECT_EQ(RunProcess(win, u"missing.exe", &isExitCode), 2u);
+  EXPECT_FALSE(isExitCode);
   EXPECT_EQ(RunProcess(win, u"missing.exe"), 2u);
 }
 
-TEST_F(ProcessRunnerTest, AnUnreadableExitCodeCountsAsZero) {
-  win.onCreateProcess = [](SimWindows&, const std::u16string&) { return ChildOutcome{true, 1603}; };
-  win.getExitCodeFails = true;
-  EXPECT_EQ(RunProcess(win, u"child.exe"), 0u);
+TEST_F(ProcessRunnerTest, AFailedWaitOrExitCodeReadIsAFailureNotTheChildsCode) {
+  // Neither STILL_ACTIVE (259) nor 0 may stand in for a code nobody read.
+  const struct {
+    bool waitFails, readFails;
+    std::uint32_t result;
+  } kCases[] = {
+      {true, false, win::kErrorAccessDenied},
+      {false, true, win::kErrorInvalidHandle},
+      {true, true, win::kErrorAccessDenied},
+  };
+  for (const auto& c : kCases) {
+    SimWindows machine;
+    machine.onCreateProcess = [](SimWindows&, const std::u16string&) {
+      return ChildOutcome{true, 3010};
+    };
+    machine.waitFails = c.waitFails;
+    machine.getExitCodeFails = c.readFails;
+    bool isExitCode = true;
+    EXPECT_EQ(RunProcess(machine, u"child.exe", &isExitCode), c.result);
+    EXPECT_FALSE(isExitCode);
+    EXPECT_EQ(machine.OpenHandleCount(), 0u) << machine.OpenHandlesText();
+  }
 }
 
 TEST_F(ProcessRunnerTest, LogPathForms) {

@@ -79,7 +79,9 @@ BRENNIC_API int rtOctetBitLen(unsigned int octet);
  *
  * Ownership. A buffer the object allocated is freed with it, except one that a caller's bound
  * ASN1TDynBitStr points to after growth: that one stays in the context's heap (released with the
- * heap), so the caller's record never refers to freed memory.
+ * heap), so the caller's record never refers to freed memory. Growth of a record-bound string
+ * moves its block (the record is updated) and keeps no earlier block; a copy of the record's
+ * data pointer taken before a growth is stale after it.
  *
  * An object, and the caller's variables bound to it, belong to one thread at a time. */
 class BRENNIC_API ASN1CBitStr : public ASN1CType {
@@ -102,7 +104,9 @@ class BRENNIC_API ASN1CBitStr : public ASN1CType {
 
   /* Re-binding without clearing any bits: the data address goes into the current data slot,
    * unitsUsed = ceil(count / 8), unitsAllocated = ceil(maxNumBits / 8) (record form: growable,
-   * both ceil(count / 8)). ownsMemory is left as it is. */
+   * both ceil(count / 8)). A block the object allocated and only it refers to is freed first
+   * (one a caller's record points to stays in the heap); the bytes bound are the caller's, so
+   * ownsMemory becomes 0 and they are never freed by the object. */
   void init(unsigned char* pBits, unsigned int& numbits, unsigned int maxNumBits);
   void init(ASN1TDynBitStr& bitStr);
 
@@ -223,6 +227,8 @@ class BRENNIC_API ASN1CBitStr : public ASN1CType {
   void useOwnSlots();
   void copyFrom(const ASN1CBitStr& src, unsigned char extendable);
   bool freesBuffer() const;
+  /* Before init: frees a block only this object refers to; the next bytes are the caller's. */
+  void releaseForRebinding();
   int recordStatus(int status);
   int checkIndex(unsigned int bitIndex) const;
   int checkRange(unsigned int fromIndex, unsigned int toIndex) const;

@@ -19,8 +19,8 @@ extern "C" {
 
 /* An object identifier of up to ASN1OBJID_MAXARCS 32-bit arcs; arcs beyond count mean nothing. */
 typedef struct ASN1OBJID {
-  uint32_t count;                    /* number of arcs in use */
-  uint32_t arcs[ASN1OBJID_MAXARCS];  /* first arc first */
+  uint32_t count;                   /* number of arcs in use */
+  uint32_t arcs[ASN1OBJID_MAXARCS]; /* first arc first */
 } ASN1OBJID;
 
 /* Capacity of an ASN1OID64 in arcs. */
@@ -28,8 +28,8 @@ typedef struct ASN1OBJID {
 
 /* An object identifier of up to ASN1OID64_MAXARCS 64-bit signed arcs. */
 typedef struct ASN1OID64 {
-  uint32_t count;                   /* number of arcs in use */
-  int64_t arcs[ASN1OID64_MAXARCS];  /* first arc first */
+  uint32_t count;                  /* number of arcs in use */
+  int64_t arcs[ASN1OID64_MAXARCS]; /* first arc first */
 } ASN1OID64;
 
 /* Copies count as it stands, then the arcs: at most ASN1OBJID_MAXARCS of them. Null arguments
@@ -37,9 +37,10 @@ typedef struct ASN1OID64 {
 BRENNIC_API void rtSetOID(ASN1OBJID* pTarget, const ASN1OBJID* pSource);
 
 /* 1 when both values have the same count and equal arcs below it, else 0. When they differ, the
- * first byte of textBuf is set to 0 (provided textBuf is not null and textBufSize is above 0);
- * when they are equal textBuf is not touched. name is not used. Two records with the same count
- * above the capacity are compared on their ASN1OBJID_MAXARCS stored arcs. A null record gives 0. */
+ * first byte of a non-null textBuf is set to 0, whatever textBufSize says (a non-null textBuf
+ * must hold at least one byte); when they are equal textBuf is not touched. name and
+ * textBufSize are not used. Two records with the same count above the capacity are compared on
+ * their ASN1OBJID_MAXARCS stored arcs. A null record gives 0. */
 BRENNIC_API uint8_t rtCmpOIDValue(const char* name, const ASN1OBJID* pValue,
                                   const ASN1OBJID* pExpected, char* textBuf, int textBufSize);
 
@@ -75,7 +76,6 @@ BRENNIC_API uint8_t rtOidToStr(const ASN1OBJID* pOID, char* buf, size_t bufSize)
 /* Length of the dotted text without its terminator; 0 for an empty value. A count above the
  * capacity counts the ASN1OBJID_MAXARCS stored arcs. */
 BRENNIC_API size_t rtOidToStrLen(const ASN1OBJID* pOID);
-
 
 #ifdef __cplusplus
 }

@@ -63,7 +63,8 @@ class BRENNIC_API ASN1CSeqOfListIterator {
   /* The element before the cursor; the cursor moves back over it, so that prev() after next()
    * and next() after prev() give the same element again. The first move of a new iterator
    * gives the element at the cursor without moving it (iteratorFromLast() starts behind the last
-   * element this way). When the cursor has run off the end, prev() gives the last element.
+   * element this way); after the iterator's own remove() or insert() prev() gives the element
+   * before the cursor. When the cursor has run off the end, prev() gives the last element.
    * At the front: null, ASN1STAT_END_OF_LIST, the position is kept. */
   void* prev();
   /* 1 when next() has an element to give. */
@@ -90,14 +91,19 @@ class BRENNIC_API ASN1CSeqOfListIterator {
  protected:
   /* Checks the owner's count; on a difference (now or ever before) records the failure. */
   bool inStep();
+  /* An element was given by next() or prev() since the last change through this iterator. */
+  bool hasCurrent() const;
   int fail(int stat) {
     mState = stat;
     return stat;
   }
 
   ASN1CSeqOfList* mpOwner;
-  _Asn1RTDListNode* mpCursor;  /* the node next() gives next, or null */
-  _Asn1RTDListNode* mpCurrent; /* the node last given by next() or prev(), or null */
+  _Asn1RTDListNode* mpCursor; /* the node next() gives next, or null */
+  /* The node last given by next() or prev(); null for a new iterator; after the iterator's own
+   * remove() or insert() a marker node of the library (no current element either), which makes
+   * the next prev() give the element before the cursor. */
+  _Asn1RTDListNode* mpCurrent;
   int32_t mExpectedModCount;
   int32_t mState;
 };

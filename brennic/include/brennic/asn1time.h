@@ -49,7 +49,6 @@ typedef struct ASN1TimeFields {
  * RETURN VALUES
  *   0                   *pFields holds the time (fraction empty when there was none)
  *   ASN1STAT_BAD_VALUE  the text is malformed or a field is out of range; *pFields is unchanged
- *                       except that its fraction may hold the digits read (terminated)
  *   ASN1STAT_BAD_PARAM  text or pFields is null */
 BRENNIC_API int rtParseGeneralizedTime(ASN1CTXT* pctxt, const char* text, ASN1TimeFields* pFields);
 

@@ -9,7 +9,14 @@
  * variable is pointed at the object's own 36-byte buffer before the first write, and the text
  * then lives as long as the object. A text that would not fit the buffer it goes to (a
  * caller's buffer of the stated size, or the own one) is not written: the writer fails with
- * ASN1STAT_BAD_VALUE and the text stays as it was. Copies take at most what the target holds.
+ * ASN1STAT_BAD_VALUE and the text stays as it was.
+ *
+ * Copies. A copy (construction or assignment) means the same instant as its source: it takes the
+ * source's text whole when that fits its buffer, and otherwise writes the value again in the
+ * writer's form (a fraction kept to tenths). An assignment whose value cannot be written to the
+ * bound buffer either records ASN1STAT_BAD_VALUE and leaves the target as it was; a copy
+ * constructed from a source whose long text cannot be read records ASN1STAT_BAD_VALUE and
+ * starts empty. A text is never cut.
  *
  * Fields. `fraction` counts tenths of a second. A GeneralizedTime fraction of several digits is
  * read whole; its first digit is kept (tenths) and the rest is dropped. Years are 0..9999.
@@ -59,9 +66,9 @@ class BRENNIC_API ASN1CTime : public ASN1CType {
   ASN1CTime(ASN1MessageBufferIF& msgBuf, const char*& buf, unsigned char useDER = 0);
   ASN1CTime(ASN1Context& ctxt, char*& buf, int bufSize, unsigned char useDER = 0);
   ASN1CTime(ASN1Context& ctxt, const char*& buf, unsigned char useDER = 0);
-  /* Same context and message buffer, the fields and flags of the source, and a copy of its
-   * current text (at most 35 characters) in the own buffer, independent of the caller's
-   * variable the source is bound to. */
+  /* Same context and message buffer, the fields and flags of the source, and its current text
+   * in the own buffer, independent of the caller's variable the source is bound to. A text of
+   * 36 characters or more is written again by the subclass's copy constructor (completeCopy). */
   ASN1CTime(const ASN1CTime& original);
 
  protected:
@@ -84,13 +91,13 @@ class BRENNIC_API ASN1CTime : public ASN1CType {
   virtual int getDiffMinute();
   /* The offset from UTC in minutes. */
   virtual int getDiff();
-  /* utcFlag; with derRules set it is returned without reading. A failed reading gives the low
-   * 8 bits of its status. */
+  /* utcFlag; with derRules set 1 (the DER text always ends in "Z"), without reading. A failed
+   * reading gives the low 8 bits of its status. */
   virtual unsigned char getUTC();
-  /* The time as seconds since 1970-01-01T00:00:00Z. A time with "Z" or an offset is converted
-   * exactly (fields minus offset); a local time (no zone) is read in the machine's time zone,
-   * daylight saving as the runtime determines it. A failed reading gives its status; unset
-   * fields give ASN1STAT_BAD_VALUE. */
+  /* The time as seconds since 1970-01-01T00:00:00Z. A time with "Z" (utcFlag or derRules) or an
+   * offset, zero included, is converted exactly (fields minus offset); a local time (no zone)
+   * is read in the machine's time zone, daylight saving as the runtime determines it. A failed
+   * reading gives its status; unset fields (minute included) give ASN1STAT_BAD_VALUE. */
   virtual long long getTime();
 
   /* Setters: ASN1STAT_BAD_VALUE (-31) for an argument out of range, else read the text if
@@ -139,15 +146,18 @@ class BRENNIC_API ASN1CTime : public ASN1CType {
   void setDER(unsigned char bValue) { derRules = bValue; }
   /* Copies the current text to buf; null when it needs more than bufSize - 1 characters. */
   const char* getTimeString(char* pbuf, int bufSize);
-  /* Length of the current text (rewritten first). */
+  /* Length of the current text. The text is read first when needed and, when not empty,
+   * rewritten from the fields; a valid text records nothing. */
   int getTimeStringLen();
 
-  /* Copies the fields, flags and text of the source; keeps this object's context and binding.
-   * The text is cut to what the bound buffer holds. */
+  /* Copies the fields, flags and value of the source; keeps this object's context and binding.
+   * The source's text is taken whole when it fits the bound buffer; otherwise the value is
+   * written again in the writer's form, and when even that does not fit, ASN1STAT_BAD_VALUE is
+   * recorded and this object is left as it was. */
   const ASN1CTime& operator=(const ASN1CTime& tm);
 
  protected:
-  /* The bound variable, after rewriting the text. */
+  /* The bound variable, after reading and rewriting the text as getTimeStringLen does. */
   char*& getTimeStringPtr();
   /* Points the bound variable at the own buffer unless a caller's buffer of 30 bytes or more is
    * bound. */
@@ -175,17 +185,35 @@ class BRENNIC_API ASN1CTime : public ASN1CType {
   int boundCapacity() const;
   /* The text as bound, or "" for a null variable. */
   const char* boundText() const;
+  /* Reads the text when needed and rewrites a non-empty one from the fields. */
+  void refreshText();
+  /* For the copy constructors of subclasses: writes the value again when the source's text did
+   * not fit the own buffer (ASN1STAT_BAD_VALUE recorded, copy empty, when it cannot be read). */
+  void completeCopy(const ASN1CTime& original);
+  /* Writes the value of src, whose fields and flags this object already holds: from the fields
+   * when src has read its text, else by reading src's text. 0 or a negative status. */
+  int rewriteValueOf(const ASN1CTime& src);
+
+  /* The fields and flags, without the binding. */
+  struct FieldSnapshot {
+    short year, month, day, hour, minute, second, diffHour, diffMinute;
+    int fraction;
+    unsigned char utcFlag, parsed, derRules;
+  };
+  FieldSnapshot snapshot() const;
+  void restore(const FieldSnapshot& fields);
 
  private:
   void bindText(char** ref, int size, unsigned char useDER);
 };
 
 /* GeneralizedTime: YYYYMMDDHH[MM[SS[(.|,)F...]]][Z|(+|-)hh[mm]].
- * Without "Z" or an offset the time is local. The writer leaves out trailing zero minute and
- * second (unless DER), writes a fraction above 0 after the second, and with DER or utcFlag writes
- * the UTC time with "Z" (the fields keep the local time and the offset).
- * A non-empty text that does not begin with a date, and a fraction separator not followed by a
- * digit, are malformed (ASN1STAT_BAD_VALUE). An empty text unsets the fields. */
+ * Without "Z" or an offset the time is local; an offset of zero ("+00", "-0000") is UTC: it sets
+ * utcFlag and is written back as "Z". A DER object over an empty text has utcFlag set. The writer
+ * leaves out trailing zero minute and second (unless DER), writes a fraction above 0 after the
+ * second, and with DER or utcFlag writes the UTC time with "Z" (the fields keep the local time and
+ * the offset). A non-empty text that does not begin with a date, and a fraction separator not
+ * followed by a digit, are malformed (ASN1STAT_BAD_VALUE). An empty text unsets the fields. */
 class BRENNIC_API ASN1CGeneralizedTime : public ASN1CTime {
  public:
   ASN1CGeneralizedTime(ASN1MessageBufferIF& msgBuf, char*& buf, int bufSize,
@@ -203,7 +231,9 @@ class BRENNIC_API ASN1CGeneralizedTime : public ASN1CTime {
   ~ASN1CGeneralizedTime() override;
 
   /* Local fields of the count. With diffTime or derRules the machine's offset for that instant
-   * is stored (utcFlag unchanged); otherwise the time is local (utcFlag 0, no offset). */
+   * is stored (utcFlag unchanged, except that an offset of 0 sets it: the text says "Z", never a
+   * zone-less time that another machine would read in its own zone); otherwise the time is
+   * local (utcFlag 0, no offset). */
   int setTime(long long time, unsigned char diffTime) override;
   int parseString(const char* string) override;
 
@@ -219,7 +249,8 @@ class BRENNIC_API ASN1CGeneralizedTime : public ASN1CTime {
 };
 
 /* UTCTime: YYMMDDhhmm[ss](Z|(+|-)hhmm). Two-digit years 50..99 are the 1900s, 00..49 the
- * 2000s. A UTCTime has no fraction and always a zone: the writer always writes the seconds and
+ * 2000s. An offset of zero ("+0000", "-0000") is UTC: it sets utcFlag and is written back as "Z".
+ * A UTCTime has no fraction and always a zone: the writer always writes the seconds and
  * fails (after writing the date and time) when neither utcFlag, DER nor an offset gives a zone.
  * A new or cleared object has hour and minute unset and utcFlag 1. */
 class BRENNIC_API ASN1CUTCTime : public ASN1CTime {

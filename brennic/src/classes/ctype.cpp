@@ -3,7 +3,11 @@
 
 #include <new>
 
-ASN1CType::ASN1CType() : mpContext(), mpMsgBuf(0) { mpContext = new (std::nothrow) ASN1Context(); }
+#include "core/core_internal.h"
+
+ASN1CType::ASN1CType() : mpContext(), mpMsgBuf(0) {
+  mpContext = brnAllocRefused() ? 0 : new (std::nothrow) ASN1Context();
+}
 
 ASN1CType::ASN1CType(ASN1Context& ctxt) : mpContext(&ctxt), mpMsgBuf(0) {}
 

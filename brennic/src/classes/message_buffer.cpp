@@ -3,6 +3,8 @@
 
 #include <new>
 
+#include "core/core_internal.h"
+
 ASN1MessageBufferIF::~ASN1MessageBufferIF() {}
 
 unsigned char* ASN1MessageBufferIF::getMsgCopy() { return 0; }
@@ -30,7 +32,7 @@ void ASN1MessageBufferIF::printErrorInfo() {
 ASN1MessageBuffer::ASN1MessageBuffer(Type bufferType) : mpContext(), mType(bufferType) {
   // nothrow: an allocation failure leaves the buffer without a context; a throwing context
   // constructor gets its memory back from the matching placement delete.
-  mpContext = new (std::nothrow) ASN1Context();
+  mpContext = brnAllocRefused() ? 0 : new (std::nothrow) ASN1Context();
 }
 
 ASN1MessageBuffer::ASN1MessageBuffer(const ASN1MessageBuffer& other)

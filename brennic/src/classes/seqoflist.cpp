@@ -3,6 +3,15 @@
 
 #include <new>
 
+namespace {
+
+// The current node of an iterator right after its own remove() or insert(): there is no current
+// element, as for a new iterator, but the cursor's position is settled, so prev() gives the
+// element before the cursor instead of the one at it. Only its address is used.
+_Asn1RTDListNode gAfterChange;
+
+}  // namespace
+
 ASN1CSeqOfList::ASN1CSeqOfList(_Asn1RTDList& lst)
     : ASN1CType(), mpList(&lst), mModCount(0), mbExternal(1) {}
 
@@ -281,6 +290,7 @@ void* ASN1CSeqOfListIterator::prev() {
     mpCurrent = mpCursor;
     return mpCurrent->data;
   }
+  // After a move, or after the iterator's own remove() or insert().
   if (!mpCursor->prev) {
     fail(ASN1STAT_END_OF_LIST);
     return 0;
@@ -301,19 +311,21 @@ int ASN1CSeqOfListIterator::hasPrev() {
   return mpCursor->prev != 0;
 }
 
+bool ASN1CSeqOfListIterator::hasCurrent() const { return mpCurrent && mpCurrent != &gAfterChange; }
+
 int ASN1CSeqOfListIterator::remove() {
   if (!inStep()) return ASN1STAT_LIST_CHANGED;
-  if (!mpCurrent) return fail(ASN1STAT_NO_CURRENT);
+  if (!hasCurrent()) return fail(ASN1STAT_NO_CURRENT);
   if (mpCursor == mpCurrent) mpCursor = mpCurrent->next;
   mpOwner->remove(mpCurrent);
-  mpCurrent = 0;
+  mpCurrent = &gAfterChange;
   mExpectedModCount = mpOwner->mModCount;
   return 0;
 }
 
 int ASN1CSeqOfListIterator::set(void* data) {
   if (!inStep()) return ASN1STAT_LIST_CHANGED;
-  if (!mpCurrent) return fail(ASN1STAT_NO_CURRENT);
+  if (!hasCurrent()) return fail(ASN1STAT_NO_CURRENT);
   mpCurrent->data = data;
   return 0;
 }
@@ -322,7 +334,7 @@ int ASN1CSeqOfListIterator::insert(void* data) {
   if (!inStep()) return ASN1STAT_LIST_CHANGED;
   if (!mpOwner->getCtxtPtr() || !mpOwner->mpList) return fail(ASN1STAT_NOT_INIT);
   _Asn1RTDListNode* added = mpOwner->insertBefore(data, mpCursor);
-  mpCurrent = 0;
+  mpCurrent = &gAfterChange;
   mExpectedModCount = mpOwner->mModCount;
   return added ? 0 : fail(ASN1STAT_NO_MEMORY);
 }

@@ -3,12 +3,14 @@
 
 #include <new>
 
+#include "core/core_internal.h"
+
 OSCStream::OSCStream() : OSCStream(0) {}
 
 OSCStream::OSCStream(unsigned char buffered) : mpContext(), mbBuffered(buffered ? 1 : 0) {
   ASN1Context* ctxt;
   try {
-    ctxt = new (std::nothrow) ASN1Context();
+    ctxt = brnAllocRefused() ? 0 : new (std::nothrow) ASN1Context();
   } catch (const ASN1RTLException& e) {
     // Stream users catch OSCStreamException; a context that cannot be initialised is a failed
     // construction like any other.

@@ -56,6 +56,22 @@ static inline void* brnElemNodeBlock(_Asn1RTDListNode* node) {
   return (unsigned char*)node - BRN_ELEMNODE_PAD;
 }
 
+/* Memory from the allocator table for records that belong to no heap. */
+void* brnRawAlloc(size_t nbytes);
+void brnRawFree(void* mem);
+
+/* 1 when the test build's allocation-failure switch refuses the allocation about to be made; every
+ * allocation of the library asks it first, the C++ objects the library creates included. Always 0
+ * outside that build. */
+#ifdef BRENNIC_ALLOC_HOOK
+int brnAllocRefused(void);
+/* Notes a failure status recorded in a context after the switch has refused an allocation. */
+void brnTestNoteStatus(int status);
+#else
+#define brnAllocRefused() 0
+#define brnTestNoteStatus(status) ((void)0)
+#endif
+
 /* Records status in the context by the set-if-empty rule and returns it; a null or uninitialised
  * context records nothing. */
 int brnRecord(ASN1CTXT* pctxt, int status);

@@ -10,18 +10,91 @@
 #include "core/core_internal.h"
 #include "internal/portability.h"
 
+#ifdef BRENNIC_ALLOC_HOOK
+/* The allocation-failure switch of the test build. Counting starts when it is armed; the first
+ * `skip` allocations then succeed, the next `count` fail (count < 0: every later one). The tests
+ * drive it from one thread. */
+static int g_hookArmed = 0;
+static long g_hookSkip = 0;
+static long g_hookCount = 0;
+static long g_hookMade = 0;
+static long g_hookFailed = 0;
+static long g_hookLive = 0;
+static int g_hookFirstStatus = 0;
+
+int brnAllocRefused(void) {
+  if (!g_hookArmed) return 0;
+  g_hookMade++;
+  if (g_hookSkip > 0) {
+    g_hookSkip--;
+    return 0;
+  }
+  if (g_hookCount == 0) return 0;
+  if (g_hookCount > 0) g_hookCount--;
+  g_hookFailed++;
+  return 1;
+}
+
+BRENNIC_API void brnTestAllocArm(long skip, long count) {
+  g_hookFirstStatus = 0;
+  g_hookSkip = skip;
+  g_hookCount = count;
+  g_hookMade = 0;
+  g_hookFailed = 0;
+  g_hookArmed = 1;
+}
+
+BRENNIC_API void brnTestAllocDisarm(void) { g_hookArmed = 0; }
+
+BRENNIC_API long brnTestAllocMade(void) { return g_hookMade; }
+
+BRENNIC_API long brnTestAllocFailed(void) { return g_hookFailed; }
+
+BRENNIC_API int brnTestAllocArmed(void) { return g_hookArmed; }
+
+void brnTestNoteStatus(int status) {
+  if (g_hookArmed && g_hookFailed > 0 && g_hookFirstStatus == 0 && status < 0)
+    g_hookFirstStatus = status;
+}
+
+/* The first failure status recorded after the switch refused an allocation, 0 for none. */
+BRENNIC_API int brnTestAllocFirstStatus(void) { return g_hookFirstStatus; }
+
+/* Blocks obtained from the allocator table and not yet given back. */
+BRENNIC_API long brnTestAllocLive(void) { return g_hookLive; }
+#endif
+
 static void* brnStdAlloc(void* userPtr, size_t nbytes) {
   (void)userPtr;
-  return malloc(nbytes);
+  void* mem;
+  if (brnAllocRefused()) return NULL;
+  mem = malloc(nbytes);
+#ifdef BRENNIC_ALLOC_HOOK
+  if (mem != NULL) g_hookLive++;
+#endif
+  return mem;
 }
 
 static void brnStdFree(void* userPtr, void* mem) {
   (void)userPtr;
+#ifdef BRENNIC_ALLOC_HOOK
+  if (mem != NULL) g_hookLive--;
+#endif
   free(mem);
+}
+
+/* Resizes a block that brnStdAlloc gave out; the failure switch covers it too. */
+static void* brnStdRealloc(void* mem, size_t nbytes) {
+  if (brnAllocRefused()) return NULL;
+  return realloc(mem, nbytes);
 }
 
 /* The library's allocator table. Nothing replaces it. */
 static const Asn1AllocFuncs g_allocFuncs = {brnStdAlloc, brnStdFree};
+
+void* brnRawAlloc(size_t nbytes) { return g_allocFuncs.alloc(NULL, nbytes); }
+
+void brnRawFree(void* mem) { g_allocFuncs.free(NULL, mem); }
 
 /* The memory after the header keeps malloc's alignment: two pointers are 16 bytes on 64-bit
  * targets and 8 on 32-bit ones, where malloc aligns to 8. So does the element of a node/element
@@ -163,7 +236,7 @@ void* brnHeapResize(Asn1HeapRecord** ppHeap, void* pOld, size_t oldSize, size_t 
     memcpy(mem, pOld, oldSize < nbytes ? oldSize : nbytes);
     return mem;
   }
-  block = (Asn1HeapBlock*)realloc(block, sizeof(Asn1HeapBlock) + nbytes);
+  block = (Asn1HeapBlock*)brnStdRealloc(block, sizeof(Asn1HeapBlock) + nbytes);
   if (block == NULL) return NULL;
   if (block->next != NULL) {
     block->next->prev = block;

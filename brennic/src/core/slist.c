@@ -1,6 +1,5 @@
-/* Singly-linked lists: nodes from a context's value heap, or from malloc without a context. */
-#include <stdlib.h>
-
+/* Singly-linked lists: nodes from a context's value heap, or from the allocator table without a
+ * context. */
 #include "core/core_internal.h"
 
 void rtSListInitEx(ASN1CTXT* pctxt, Asn1SingleList* pList) {
@@ -17,7 +16,7 @@ Asn1SingleListNode* rtSListAppend(Asn1SingleList* pList, void* pData) {
   if (pList->ctxt != NULL) {
     node = (Asn1SingleListNode*)brnHeapAlloc(&pList->ctxt->valueHeap, sizeof(*node));
   } else {
-    node = (Asn1SingleListNode*)malloc(sizeof(*node));
+    node = (Asn1SingleListNode*)brnRawAlloc(sizeof(*node));
   }
   if (node == NULL) return NULL;
   node->data = pData;
@@ -41,7 +40,7 @@ void rtSListFree(Asn1SingleList* pList) {
     if (pList->ctxt != NULL) {
       rtMemHeapFreePtr(&pList->ctxt->valueHeap, node);
     } else {
-      free(node);
+      brnRawFree(node);
     }
     node = next;
   }

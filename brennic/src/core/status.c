@@ -8,6 +8,7 @@
 static int g_diagEnabled = 0;
 
 int rtErrSetData(Asn1ErrorInfo* pErrInfo, int status) {
+  brnTestNoteStatus(status);
   if (pErrInfo != NULL && pErrInfo->status == 0) pErrInfo->status = status;
   return status;
 }

@@ -157,10 +157,8 @@ int setGrouped(ASN1CTXT* pctxt, ASN1BigNumber* value, const char* text, size_t l
     if (kind == 0) return ASN1STAT_BAD_NUMBER;
     if (kind == 2) plain = false;
   }
-  uint64_t needed = ((static_cast<uint64_t>(len) * kBitsPerDigit1024[radix / 2] >> 10) + 8) / 8;
-  int status = ensureCapacity(pctxt, value, needed);
-  if (status != 0) return status;
-
+  // The scratch memory comes first and the record's buffer last: a failure of any allocation
+  // then leaves the record as it was.
   // A group such as "+5" stands for "05": convert a copy with the groups written that way.
   brennic::detail::ScratchLimbs copyRoom(pctxt);
   const char* digits = text;
@@ -173,15 +171,22 @@ int setGrouped(ASN1CTXT* pctxt, ASN1BigNumber* value, const char* text, size_t l
     }
     digits = copy;
   }
+  brennic::detail::ScratchLimbs limbRoom(pctxt);
+  Limb* limbs = nullptr;
+  if (radix == 10) {
+    limbs = limbRoom.get(brennic::detail::limbsForDecimal(len));
+    if (limbs == nullptr) return ASN1STAT_NO_MEMORY;
+  }
+  uint64_t needed = ((static_cast<uint64_t>(len) * kBitsPerDigit1024[radix / 2] >> 10) + 8) / 8;
+  int status = ensureCapacity(pctxt, value, needed);
+  if (status != 0) return status;
+
   if (radix == 8) {
     size_t n = (3 * len + 7) / 8;
     octalToBytes(digits, len, value->bytes, n);
     setMagnitude(value, n, sign);
     return 0;
   }
-  brennic::detail::ScratchLimbs limbRoom(pctxt);
-  Limb* limbs = limbRoom.get(brennic::detail::limbsForDecimal(len));
-  if (limbs == nullptr) return ASN1STAT_NO_MEMORY;
   size_t nl = brennic::detail::limbsFromDecimal(digits, len, limbs);
   size_t n = brennic::detail::limbsToBytes(limbs, nl, value->bytes);
   value->byteCount = static_cast<int32_t>(n);

@@ -152,7 +152,15 @@ void ASN1CBitStr::privateInit(ASN1TDynBitStr& bitStr) {
     data()[units - 1] &= static_cast<unsigned char>(0xFFu << (8 - (numbits & 7u)));
 }
 
+void ASN1CBitStr::releaseForRebinding() {
+  /* A block only this object refers to goes back now; a block a caller's record points to stays
+   * in the heap for the record. Either way the bytes bound next are the caller's. */
+  if (freesBuffer()) freeMemory(data());
+  ownsMemory = 0;
+}
+
 void ASN1CBitStr::init(unsigned char* pBits, unsigned int& numbits, unsigned int maxNumBits) {
+  releaseForRebinding();
   *dataRef = pBits;
   numBitsRef = &numbits;
   maxBits = maxNumBits;
@@ -163,6 +171,7 @@ void ASN1CBitStr::init(unsigned char* pBits, unsigned int& numbits, unsigned int
 }
 
 void ASN1CBitStr::init(ASN1TDynBitStr& bitStr) {
+  releaseForRebinding();
   dataRef = const_cast<unsigned char**>(&bitStr.data);
   numBitsRef = &bitStr.bitLength;
   maxBits = kGrowable;
@@ -257,12 +266,14 @@ int ASN1CBitStr::checkCapacity(int units) {
     const int newAlloc = units + kGrowthSlack;
     unsigned char* old = data();
     unsigned char* p;
-    if (ownsMemory && old != 0 && dataRef == &ownBitStr.data) {
+    if (ownsMemory && old != 0) {
+      /* Our block, whether in our own slots or in a caller's record: the record follows the
+       * block to its new place, so the old one is not kept. */
       p = reallocateMemory(old, unitsAllocated, newAlloc);
       if (p == 0) return recordStatus(ASN1STAT_NO_MEMORY);
     } else {
-      /* The bytes were the caller's (or there were none, or a caller's record points at our
-       * block): move the value into a new block of our own. */
+      /* The bytes were the caller's (or there were none): move the value into a new block of
+       * our own. */
       p = allocateMemory(newAlloc);
       if (p == 0) return recordStatus(ASN1STAT_NO_MEMORY);
       if (old != 0 && unitsUsed > 0) memcpy(p, old, static_cast<size_t>(unitsUsed));

@@ -45,7 +45,9 @@ ASN1CGeneralizedTime::ASN1CGeneralizedTime(const char*& buf, unsigned char useDE
     : ASN1CTime(buf, useDER) {}
 
 ASN1CGeneralizedTime::ASN1CGeneralizedTime(const ASN1CGeneralizedTime& original)
-    : ASN1CTime(original) {}
+    : ASN1CTime(original) {
+  completeCopy(original);
+}
 
 ASN1CGeneralizedTime::~ASN1CGeneralizedTime() {}
 
@@ -98,9 +100,13 @@ int ASN1CGeneralizedTime::parseString(const char* string) {
           dh = -dh;
           dm = -dm;
         }
+        /* An offset of zero is a zone: the time is UTC, not the reader's local time. */
+        if (dh == 0 && dm == 0) utcFlag = 1;
       }
       /* Anything else ends the value as local time. */
     }
+  } else if (derRules) {
+    utcFlag = 1; /* whatever is set later is written with "Z" */
   }
   year = static_cast<short>(y);
   month = static_cast<short>(mo);
@@ -161,6 +167,7 @@ int ASN1CGeneralizedTime::setTime(long long time, unsigned char diffTime) {
         time;
     diffHour = static_cast<short>(d / 3600);
     diffMinute = static_cast<short>((d % 3600) / 60);
+    if (d == 0) utcFlag = 1;
   } else {
     diffHour = diffMinute = 0;
     utcFlag = 0;

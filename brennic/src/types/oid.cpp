@@ -45,7 +45,8 @@ uint8_t rtCmpOIDValue(const char* name, const ASN1OBJID* value, const ASN1OBJID*
   (void)name;
   if (value == nullptr || expected == nullptr) return 0;
   if (sameValue(*value, *expected)) return 1;
-  if (textBuf != nullptr && textBufSize > 0) textBuf[0] = '\0';
+  (void)textBufSize;
+  if (textBuf != nullptr) textBuf[0] = '\0';
   return 0;
 }
 

@@ -114,11 +114,31 @@ ASN1CTime::ASN1CTime(const ASN1CTime& original)
       timeStringSize(0) {
   ownBufferPtr = ownBuffer;
   timeStringRef = &ownBufferPtr;
+  /* A text too long for the own buffer is not cut (a cut text means another time): the
+   * subclass writes the value again through completeCopy, once its writer can be called. */
   const char* text = original.boundText();
-  size_t len = strlen(text);
-  if (len > sizeof ownBuffer - 1) len = sizeof ownBuffer - 1;
-  memcpy(ownBuffer, text, len);
-  ownBuffer[len] = '\0';
+  const size_t len = strlen(text);
+  if (len < sizeof ownBuffer)
+    memcpy(ownBuffer, text, len + 1);
+  else
+    ownBuffer[0] = '\0';
+}
+
+void ASN1CTime::completeCopy(const ASN1CTime& original) {
+  if (strlen(original.boundText()) < sizeof ownBuffer) return;
+  /* Every text the writers make fits the own buffer, so this fails only for a source text that
+   * cannot be read: the copy is then left empty and unread. */
+  if (rewriteValueOf(original) != 0) {
+    ownBuffer[0] = '\0';
+    parsed = 0;
+    recordStatus(ASN1STAT_BAD_VALUE);
+  }
+}
+
+int ASN1CTime::rewriteValueOf(const ASN1CTime& src) {
+  if (src.parsed) return compileString();
+  const int status = parseString(src.boundText());
+  return status != 0 ? status : compileString();
 }
 
 ASN1CTime::~ASN1CTime() {}
@@ -142,26 +162,54 @@ void ASN1CTime::privateInit(unsigned char useDER) {
 
 const ASN1CTime& ASN1CTime::operator=(const ASN1CTime& tm) {
   if (this == &tm) return *this;
-  year = tm.year;
-  month = tm.month;
-  day = tm.day;
-  hour = tm.hour;
-  minute = tm.minute;
-  second = tm.second;
-  fraction = tm.fraction;
-  utcFlag = tm.utcFlag;
-  diffHour = tm.diffHour;
-  diffMinute = tm.diffMinute;
-  derRules = tm.derRules;
-  parsed = tm.parsed;
+  const FieldSnapshot saved = snapshot();
+  restore(tm.snapshot());
   const char* text = tm.boundText();
-  size_t len = strlen(text);
-  checkCapacity();
-  const size_t room = static_cast<size_t>(boundCapacity()) - 1;
-  if (len > room) len = room;
-  memmove(*timeStringRef, text, len);
-  (*timeStringRef)[len] = '\0';
+  const size_t len = strlen(text);
+  if (len < static_cast<size_t>(boundCapacity())) {
+    checkCapacity();
+    memmove(*timeStringRef, text, len + 1);
+    return *this;
+  }
+  /* The text does not fit the bound buffer: write the value again in the writer's form, which
+   * is shorter, or leave this object as it was. */
+  if (rewriteValueOf(tm) != 0) {
+    restore(saved);
+    recordStatus(ASN1STAT_BAD_VALUE);
+  }
   return *this;
+}
+
+ASN1CTime::FieldSnapshot ASN1CTime::snapshot() const {
+  FieldSnapshot f;
+  f.year = year;
+  f.month = month;
+  f.day = day;
+  f.hour = hour;
+  f.minute = minute;
+  f.second = second;
+  f.diffHour = diffHour;
+  f.diffMinute = diffMinute;
+  f.fraction = fraction;
+  f.utcFlag = utcFlag;
+  f.parsed = parsed;
+  f.derRules = derRules;
+  return f;
+}
+
+void ASN1CTime::restore(const FieldSnapshot& f) {
+  year = f.year;
+  month = f.month;
+  day = f.day;
+  hour = f.hour;
+  minute = f.minute;
+  second = f.second;
+  diffHour = f.diffHour;
+  diffMinute = f.diffMinute;
+  fraction = f.fraction;
+  utcFlag = f.utcFlag;
+  parsed = f.parsed;
+  derRules = f.derRules;
 }
 
 /* ---- text binding ---------------------------------------------------------------------- */
@@ -188,13 +236,20 @@ int ASN1CTime::storeText(const char* text, size_t len) {
   return 0;
 }
 
+void ASN1CTime::refreshText() {
+  /* The fields must be current before they are written; an empty text holds no value to write
+   * again, and a text that cannot be read stays as it is (the reading recorded why). */
+  if (readIfNeeded() != 0) return;
+  if (boundText()[0] != '\0') compileString();
+}
+
 char*& ASN1CTime::getTimeStringPtr() {
-  compileString();
+  refreshText();
   return *timeStringRef;
 }
 
 int ASN1CTime::getTimeStringLen() {
-  compileString();
+  refreshText();
   return static_cast<int>(strlen(boundText()));
 }
 
@@ -241,7 +296,7 @@ BRENNIC_TIME_GETTER(getDiff, diffHour * 60 + diffMinute)
 #undef BRENNIC_TIME_GETTER
 
 unsigned char ASN1CTime::getUTC() {
-  if (derRules) return utcFlag;
+  if (derRules) return 1; /* the DER writer always says "Z" */
   const int status = readIfNeeded();
   if (status != 0) return static_cast<unsigned char>(recordStatus(status) & 0xFF);
   return utcFlag;
@@ -250,10 +305,10 @@ unsigned char ASN1CTime::getUTC() {
 long long ASN1CTime::getTime() {
   const int status = readIfNeeded();
   if (status != 0) return recordStatus(status);
-  if (year < 0 || month < 1 || month > 12 || day < 1 || hour < 0)
+  if (year < 0 || month < 1 || month > 12 || day < 1 || hour < 0 || minute < 0 || second < 0)
     return recordStatus(ASN1STAT_BAD_VALUE);
   const int offsetSeconds = (diffHour * 60 + diffMinute) * 60;
-  if (utcFlag || offsetSeconds != 0) {
+  if (utcFlag || derRules || offsetSeconds != 0) {
     /* The fields with their zone denote one instant, whatever the machine's zone. */
     return brennic::calendar::secondsFromUtcFields(year, month, day, hour, minute, second) -
            offsetSeconds;

@@ -102,17 +102,20 @@ int rtParseGeneralizedTime(ASN1CTXT* pctxt, const char* text, ASN1TimeFields* pF
   }
   if (hour > 23 || minute > 59 || second > 59) return recordStatus(pctxt, bad);
 
+  // The fraction is gathered apart and stored with the other fields, so that a text that fails
+  // later leaves the record as it was.
+  char fraction[ASN1TIME_MAXFRACTION + 1];
+  size_t digits = 0;
   const bool hasFraction = t.at(p) == '.' || t.at(p) == ',';
   if (hasFraction) {
     if (components < 3) return recordStatus(pctxt, bad);
     ++p;
-    size_t digits = 0;
     while (digits < ASN1TIME_MAXFRACTION && isDigit(t.at(p))) {
-      pFields->fraction[digits++] = static_cast<char>(t.at(p++));
+      fraction[digits++] = static_cast<char>(t.at(p++));
     }
-    pFields->fraction[digits] = '\0';
     if (digits == 0) return recordStatus(pctxt, bad);
   }
+  fraction[digits] = '\0';
 
   Offset offset;
   bool negative = false;
@@ -129,7 +132,7 @@ int rtParseGeneralizedTime(ASN1CTXT* pctxt, const char* text, ASN1TimeFields* pF
       if (offset.minutes > 59) return recordStatus(pctxt, bad);
     }
   }
-  if (!hasFraction) pFields->fraction[0] = '\0';
+  memcpy(pFields->fraction, fraction, digits + 1);
   storeTime(pFields, year, month, day, hour, minute, second, offset, negative, utc);
   return 0;
 }

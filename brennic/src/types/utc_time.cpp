@@ -60,7 +60,9 @@ ASN1CUTCTime::ASN1CUTCTime(const char*& buf, unsigned char useDER) : ASN1CTime(b
   clearTimeOfDay();
 }
 
-ASN1CUTCTime::ASN1CUTCTime(const ASN1CUTCTime& original) : ASN1CTime(original) {}
+ASN1CUTCTime::ASN1CUTCTime(const ASN1CUTCTime& original) : ASN1CTime(original) {
+  completeCopy(original);
+}
 
 ASN1CUTCTime::~ASN1CUTCTime() {}
 
@@ -129,6 +131,8 @@ int ASN1CUTCTime::parseString(const char* string) {
         dh = -dh;
         dm = -dm;
       }
+      /* "+0000" and "-0000" name UTC as "Z" does. */
+      if (dh == 0 && dm == 0) utcFlag = 1;
     }
   }
   year = static_cast<short>(y);

@@ -3,10 +3,12 @@
 
 Public functions are those declared with BRENNIC_API; public classes are `class BRENNIC_API Name`
 (or struct). Every exported symbol must be a public function, or belong to a public class (members,
-vtables, type information, thunks); every public C function must be exported.
+vtables, type information, thunks); every public C function must be exported. A Windows DLL's
+export table is read with objdump -p, and the DLL may import only DLLs of Windows itself.
 
 usage: check_exports.py LIBRARY INCLUDE_DIR
 """
+import os
 import pathlib
 import re
 import subprocess
@@ -23,8 +25,25 @@ for header in sorted(incdir.glob("*.h")):
         functions.add(re.sub(r"\s+", "", m.group(2)))
 c_functions = {f for f in functions if f.startswith("rt")}
 
-nm = subprocess.run(["nm", "-D", "--defined-only", lib], check=True, capture_output=True, text=True)
-symbols = [line.split()[-1] for line in nm.stdout.splitlines() if line.strip()]
+# DLLs that every Windows installation has; anything else (the compiler's runtime DLLs among them)
+# would have to be shipped with the library.
+SYSTEM_DLLS = {"kernel32.dll", "msvcrt.dll", "ucrtbase.dll", "user32.dll", "advapi32.dll",
+               "ntdll.dll", "ws2_32.dll", "bcrypt.dll", "shell32.dll", "ole32.dll"}
+foreign_imports = []
+
+if lib.lower().endswith(".dll"):
+    objdump = os.environ.get("OBJDUMP", "x86_64-w64-mingw32-objdump")
+    dump = subprocess.run([objdump, "-p", lib], check=True, capture_output=True, text=True).stdout
+    # The export names follow "[Ordinal/Name Pointer] Table", one "[ n] name" per line.
+    names = dump.split("[Ordinal/Name Pointer] Table", 1)[1].split("\n\n", 1)[0] \
+        if "[Ordinal/Name Pointer] Table" in dump else ""
+    symbols = re.findall(r"^\s*\[\s*\d+\]\s+(\S+)\s*$", names, flags=re.M)
+    for dll in re.findall(r"^\s*DLL Name:\s*(\S+)", dump, flags=re.M):
+        if dll.lower() not in SYSTEM_DLLS and not dll.lower().startswith("api-ms-win-"):
+            foreign_imports.append(dll)
+else:
+    nm = subprocess.run(["nm", "-D", "--defined-only", lib], check=True, capture_output=True, text=True)
+    symbols = [line.split()[-1] for line in nm.stdout.splitlines() if line.strip()]
 mangled = [s for s in symbols if s.startswith("_Z")]
 demangled = dict(zip(mangled, subprocess.run(["c++filt"], input="\n".join(mangled), check=True,
                                              capture_output=True, text=True).stdout.splitlines()))
@@ -62,5 +81,7 @@ for s in unexpected:
     print(f"exported but not public: {s}")
 for f in missing:
     print(f"public but not exported: {f}")
+for dll in foreign_imports:
+    print(f"imports a DLL that is not part of Windows: {dll}")
 print(f"{len(symbols)} exported symbols; {len(c_functions)} public C functions, {len(classes)} public classes")
-sys.exit(1 if unexpected or missing else 0)
+sys.exit(1 if unexpected or missing or foreign_imports else 0)

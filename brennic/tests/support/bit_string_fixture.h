@@ -13,6 +13,7 @@ class BitStrProbe : public ASN1CBitStr {
  public:
   using ASN1CBitStr::ASN1CBitStr;
   BitStrProbe(const BitStrProbe& src, unsigned char extendable) : ASN1CBitStr(src, extendable) {}
+  using ASN1CBitStr::init;
   int used() const { return unitsUsed; }
   int allocated() const { return unitsAllocated; }
   unsigned storedCount() const { return *numBitsRef; }

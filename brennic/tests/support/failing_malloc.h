@@ -1,26 +1,45 @@
-/* A switch that makes malloc fail inside the test binary, to reach the library's allocation
- * failure paths. The test binary defines malloc itself and forwards to the C library's allocator;
- * libbrennic.so's calls resolve to it. Under AddressSanitizer the sanitizer owns malloc, so the
- * switch is absent there and the tests that need it skip themselves. */
+/* The allocation-failure switch: makes chosen allocations of the library fail, to reach its
+ * failure paths.
+ *
+ * The switch lives in the library's allocator table, in a copy of the library built for the tests
+ * only (brennic_hooked, compiled with BRENNIC_ALLOC_HOOK); brennic_tests links that copy, while the
+ * installed library and its export list stay exactly the public API. Every allocation the library
+ * makes goes through the table (heap records and blocks, resized blocks, list nodes without a
+ * context, the context objects its classes create), so the switch works alike on Linux, under
+ * AddressSanitizer and on Windows. Allocations of the test code itself are not counted. */
 #ifndef BRENNIC_TESTS_FAILING_MALLOC_H
 #define BRENNIC_TESTS_FAILING_MALLOC_H
+
+#include <brennic/rtconfig.h>
 
 #ifdef __cplusplus
 extern "C" {
 #endif
 
-/* 1 when the switch works in this build. */
-int FailingMallocAvailable(void);
+/* Exported by the test copy of the library only. */
+BRENNIC_API void brnTestAllocArm(long skip, long count);
+BRENNIC_API void brnTestAllocDisarm(void);
+BRENNIC_API long brnTestAllocMade(void);
+BRENNIC_API long brnTestAllocFailed(void);
 
-/* Lets `skip` more malloc calls succeed, then fails the following `count` calls (count < 0: all of
- * them until StopFailingMalloc). */
-void FailMallocAfter(int skip, int count);
+/* Always 1: kept for tests written when the switch depended on the C library. */
+static inline int FailingMallocAvailable(void) { return 1; }
 
-/* Every later malloc succeeds again. */
-void StopFailingMalloc(void);
+/* Starts counting the library's allocations: the next `skip` succeed, the `count` after them fail
+ * (count < 0: all of them until StopFailingMalloc; count 0: none, the switch only counts). */
+static inline void FailMallocAfter(int skip, int count) { brnTestAllocArm(skip, count); }
 
-/* Number of malloc calls failed since the last FailMallocAfter. */
-int FailedMallocCount(void);
+/* Makes the k-th allocation (1-based, counted from now) fail and no other. */
+static inline void FailAllocationNumber(long k) { brnTestAllocArm(k - 1, 1); }
+
+/* Every later allocation succeeds again, and counting stops. */
+static inline void StopFailingMalloc(void) { brnTestAllocDisarm(); }
+
+/* Allocations the library attempted since the switch was last armed, failed ones included. */
+static inline long AllocationsMade(void) { return brnTestAllocMade(); }
+
+/* Allocations failed since the switch was last armed. */
+static inline int FailedMallocCount(void) { return (int)brnTestAllocFailed(); }
 
 #ifdef __cplusplus
 }
@@ -34,10 +53,9 @@ class MallocFailure {
   MallocFailure& operator=(const MallocFailure&) = delete;
 };
 
-/* Skips the current test when the switch is not available in this build. */
-#define REQUIRE_FAILING_MALLOC()                                                \
-  do {                                                                          \
-    if (!FailingMallocAvailable()) GTEST_SKIP() << "malloc is the sanitizer's"; \
+/* No-op: the switch is present in every test build. */
+#define REQUIRE_FAILING_MALLOC() \
+  do {                           \
   } while (0)
 #endif
 

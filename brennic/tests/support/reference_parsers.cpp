@@ -12,10 +12,11 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// strtoul as it behaves where unsigned long has 32 bits, computed with the host's strtoul.
+// strtoul as it behaves where unsigned long has 32 bits, computed with strtoull, which has 64 bits
+// on every host (LLP64 Windows included, where strtoul itself is the 32-bit one).
 uint32_t Strtoul32(const char* s, char** end) {
   errno = 0;
-  unsigned long v = std::strtoul(s, end, 10);
+  unsigned long long v = std::strtoull(s, end, 10);
   if (*end == s) return 0;
   const char* p = s;
   while (std::isspace(static_cast<unsigned char>(*p))) ++p;
@@ -85,14 +86,13 @@ int ParseGeneralizedTime(const char* text, ASN1TimeFields* fields) {
     }
   }
   if (hour > 23 || minute > 59 || second > 59) return bad;
-  bool fraction = false;
+  char digits[21] = "";
   if (s[p] == '.' || s[p] == ',') {
     if (count < 3) return bad;
-    fraction = true;
     ++p;
     int n = 0;
-    while (n < 20 && IsDigit(s[p])) fields->fraction[n++] = s[p++];
-    fields->fraction[n] = '\0';
+    while (n < 20 && IsDigit(s[p])) digits[n++] = s[p++];
+    digits[n] = '\0';
     if (n == 0) return bad;
   }
   int dh = 0, dm = 0;
@@ -118,7 +118,7 @@ int ParseGeneralizedTime(const char* text, ASN1TimeFields* fields) {
   fields->second = static_cast<int16_t>(second);
   fields->diffHour = static_cast<int16_t>(dh);
   fields->diffMinute = static_cast<int16_t>(dm);
-  if (!fraction) fields->fraction[0] = '\0';
+  std::memcpy(fields->fraction, digits, sizeof digits);
   fields->utcFlag = utc ? 1 : 0;
   return 0;
 }

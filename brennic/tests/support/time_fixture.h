@@ -58,27 +58,37 @@ class TimeTest : public ::testing::Test {
   ASN1CtxtPtr holder;
 };
 
-// Sets TZ for one scope and restores the previous value.
+// Sets TZ for one scope and restores the previous value. Zones are given in the POSIX form that
+// both C runtimes read ("NPT-5:45", "EST5EDT"); the Windows one knows no rule suffixes and no
+// zone database names. Under Wine, a process started without TZ applies no daylight saving to a
+// zone set later ("EST5EDT" stays at -5 in July); ctest starts the tests with TZ=UTC.
 class ScopedTimeZone {
  public:
   explicit ScopedTimeZone(const char* tz) {
     const char* old = std::getenv("TZ");
     hadOld_ = old != nullptr;
     if (hadOld_) old_ = old;
-    setenv("TZ", tz, 1);
-    tzset();
+    Set(tz);
   }
-  ~ScopedTimeZone() {
-    if (hadOld_)
-      setenv("TZ", old_.c_str(), 1);
-    else
-      unsetenv("TZ");
-    tzset();
-  }
+  ~ScopedTimeZone() { Set(hadOld_ ? old_.c_str() : nullptr); }
   ScopedTimeZone(const ScopedTimeZone&) = delete;
   ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
 
  private:
+  // Null removes the variable.
+  static void Set(const char* tz) {
+#ifdef _WIN32
+    _putenv_s("TZ", tz ? tz : "");
+    _tzset();
+#else
+    if (tz)
+      setenv("TZ", tz, 1);
+    else
+      unsetenv("TZ");
+    tzset();
+#endif
+  }
+
   bool hadOld_ = false;
   std::string old_;
 };

@@ -1,7 +1,11 @@
 #!/usr/bin/env python3
 """Reads vorentil.exe back and checks its file format, imports and resources:
-    python3 check_exe.py <vorentil.exe> <allowed-imports.txt>
-Prints one line per problem and exits non-zero when there is any."""
+    python3 check_exe.py <vorentil.exe> <allowed-imports.txt> [<version>]
+and the version resource of brennic.dll:
+    python3 check_exe.py --dll <brennic.dll> <version>
+<version> is the project's version ("1.0.0"); without it the .exe's version resource is only
+checked for agreement with itself. Prints one line per problem and exits non-zero when there is
+any."""
 import sys
 import xml.etree.ElementTree as ET
 
@@ -68,6 +72,24 @@ CONTROLS = [
     (1015, BUTTON, "Опции", 7, 122, 50, 14, 0x50010000),
     (1014, STATIC, GREETING, 15, 28, 174, 74, 0x50020000),
 ]
+
+# The version resources' texts, apart from the two version strings.
+EXE_VERSION_STRINGS = {
+    "CompanyName": "Veltra",
+    "FileDescription": "Установка Veltra ЭЦП Browser plug-in",
+    "InternalName": "vorentil",
+    "OriginalFilename": "vorentil.exe",
+    "ProductName": "Veltra ЭЦП Browser plug-in",
+}
+DLL_VERSION_STRINGS = {
+    "CompanyName": "Veltra",
+    "FileDescription": "ASN.1 run-time support library",
+    "InternalName": "brennic",
+    "OriginalFilename": "brennic.dll",
+    "ProductName": "brennic",
+}
+VFT_APP, VFT_DLL = 1, 2
+UNICODE_CODE_PAGE = 1200
 
 # (width, height, colour count, bits per pixel) of the icon group's images.
 ICONS = sorted([(16, 16, 0, 8), (16, 16, 16, 4), (32, 32, 0, 8), (32, 32, 16, 4)])
@@ -224,6 +246,70 @@ def check_manifest(res):
                    "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}"}, f"supported systems {oses}")
 
 
+def version_numbers(text):
+    """(major, minor, patch, tweak) of "1.2.3" or "1.2.3.4"."""
+    try:
+        parts = [int(p) for p in text.split(".")]
+    except ValueError:
+        parts = []
+    check(2 <= len(parts) <= 4 and all(0 <= p <= 0xFFFF for p in parts),
+          f"version {text!r} does not fit a version resource")
+    return tuple((parts + [0, 0, 0, 0])[:4])
+
+
+def check_version(pe, res, language, file_type, strings, version):
+    """The VERSIONINFO resource 1: its fixed part, one string table in `language` (Unicode)
+    with `strings` and both versions, and the translation list naming that table."""
+    entries = [key for key in res if key[0] == 16]
+    check(entries == [(16, 1, language)], f"version resources {entries}, expected one, "
+          f"number 1 in language {language:#x}")
+    fixed = getattr(pe, "VS_FIXEDFILEINFO", None)
+    if not fixed or not hasattr(pe, "FileInfo"):
+        check(False, "no version resource")
+        return
+    fixed = fixed[0]
+    check(fixed.Signature == 0xFEEF04BD, "version resource without its signature")
+    check(fixed.FileType == file_type, f"version resource file type {fixed.FileType}")
+    check(fixed.FileFlags & fixed.FileFlagsMask == 0,
+          f"version resource flags {fixed.FileFlags:#x} (debug, pre-release, patched?)")
+
+    def split(ms, ls):
+        return (ms >> 16, ms & 0xFFFF, ls >> 16, ls & 0xFFFF)
+    file_version = split(fixed.FileVersionMS, fixed.FileVersionLS)
+    product_version = split(fixed.ProductVersionMS, fixed.ProductVersionLS)
+
+    tables, translations = {}, []
+    for info in (entry for group in pe.FileInfo for entry in group):
+        if info.Key == b"StringFileInfo":
+            for table in info.StringTable:
+                tables[table.LangID.decode()] = {
+                    k.decode(): v.decode() for k, v in table.entries.items()}
+        elif info.Key == b"VarFileInfo":
+            for var in info.Var:
+                translations += var.entry.get(b"Translation", "").split()
+    table_name = f"{language:04X}{UNICODE_CODE_PAGE:04X}"
+    check(list(tables) == [table_name], f"version string tables {list(tables)}, "
+          f"expected {table_name}")
+    check(translations == [f"0x{language:04x}", f"0x{UNICODE_CODE_PAGE:04x}"],
+          f"version translations {translations}")
+    if table_name not in tables:
+        return
+    table = tables[table_name]
+    want = dict(strings, FileVersion=table.get("FileVersion", "?"),
+                ProductVersion=table.get("ProductVersion", "?"))
+    check(table == want, f"version strings {table}, expected {want}")
+    check(version_numbers(table.get("FileVersion", "0")) == file_version,
+          f"FileVersion {table.get('FileVersion')!r} and the fixed file version {file_version}")
+    check(version_numbers(table.get("ProductVersion", "0")) == product_version,
+          f"ProductVersion {table.get('ProductVersion')!r} and the fixed product version "
+          f"{product_version}")
+    if version is not None:
+        for key in ("FileVersion", "ProductVersion"):
+            check(table.get(key) == version, f"{key} {table.get(key)!r}, expected {version!r}")
+        check(file_version == version_numbers(version),
+              f"fixed file version {file_version}, expected {version}")
+
+
 def check_imports(pe, allowed_path):
     allowed = {}
     with open(allowed_path, encoding="utf-8") as f:
@@ -243,20 +329,28 @@ def check_imports(pe, allowed_path):
 
 
 def main():
-    exe, allowed_path = sys.argv[1], sys.argv[2]
-    pe = pefile.PE(exe)
-    check(pe.FILE_HEADER.Machine == 0x14C, "not an i386 image")
-    check(pe.OPTIONAL_HEADER.Magic == 0x10B, "not PE32")
-    check(pe.OPTIONAL_HEADER.Subsystem == 2, "not a GUI program")
-    res = resources(pe)
-    check_strings(res)
-    check_dialog(res)
-    check_icon(res)
-    check_manifest(res)
-    check_imports(pe, allowed_path)
+    if sys.argv[1] == "--dll":
+        path, version = sys.argv[2], sys.argv[3]
+        pe = pefile.PE(path)
+        check(pe.FILE_HEADER.Characteristics & 0x2000, "not a DLL")
+        check_version(pe, resources(pe), ENGLISH_US, VFT_DLL, DLL_VERSION_STRINGS, version)
+    else:
+        path, allowed_path = sys.argv[1], sys.argv[2]
+        version = sys.argv[3] if len(sys.argv) > 3 else None
+        pe = pefile.PE(path)
+        check(pe.FILE_HEADER.Machine == 0x14C, "not an i386 image")
+        check(pe.OPTIONAL_HEADER.Magic == 0x10B, "not PE32")
+        check(pe.OPTIONAL_HEADER.Subsystem == 2, "not a GUI program")
+        res = resources(pe)
+        check_strings(res)
+        check_dialog(res)
+        check_icon(res)
+        check_manifest(res)
+        check_version(pe, res, RUSSIAN, VFT_APP, EXE_VERSION_STRINGS, version)
+        check_imports(pe, allowed_path)
     for problem in problems:
         print(problem)
-    print(f"{exe}: {len(problems)} problem(s)")
+    print(f"{path}: {len(problems)} problem(s)")
     return 1 if problems else 0
 
 

@@ -96,3 +96,22 @@ prefix_tmp() {
 
 # Whether a registry key exists: reg_key_exists 'HKCU\Software\NeedBstrReboot'
 reg_key_exists() { timeout 30 wine reg query "$1" >/dev/null 2>&1; }
+
+# Saves one window for the screens page: capture <window-id> <title> <name> writes
+# $E2E_ARTIFACTS/screen-<name>.png (the window alone) and screen-<name>.txt (its texts as the
+# program shows them, read back by wintext.exe).
+capture() {
+  local id=$1 title=$2 name=$3
+  import -window "$id" "$E2E_ARTIFACTS/screen-$name.png" || fail "screenshot of $name"
+  LC_ALL=C.UTF-8 timeout 30 wine "$E2E_PROGRAMS/wintext.exe" "$title" 2>/dev/null |
+    tr -d '\r' >"$E2E_ARTIFACTS/screen-$name.txt"
+  grep -q '^title: ' "$E2E_ARTIFACTS/screen-$name.txt" || fail "no texts of \"$title\" for $name"
+  note "captured $name"
+}
+
+# Lets Wine draw the window frames itself (there is no window manager on the virtual display),
+# so that captured windows show their title bars.
+screens_prefix() {
+  timeout 30 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 ||
+    fail "cannot set the X11 driver's Managed value"
+}

@@ -29,8 +29,9 @@ SimWindows::SimWindows() {
   version.buildNumber = 7601;
   version.servicePackMajor = 1;
   version.platformId = 2;
-  loadedModules = {u"kernel32", u"advapi32", u"user32"};
+  loadedModules = {u"kernel32", u"advapi32", u"user32", u"msi"};
   moduleExports[u"kernel32"] = {"IsWow64Process"};
+  moduleExports[u"msi"] = {"MsiOpenPackageExW", "MsiSourceListSetInfoW"};
   moduleExports[u"advapi32"] = {"RegDeleteKeyW", "RegDeleteKeyExW"};
   moduleExports[u"api-ms-win-core-localregistry-l1-1-0"] = {"RegDeleteKeyExW"};
   AddRegistryKey(kCurrentUser + u"\\Software", true);
@@ -114,6 +115,14 @@ bool SimWindows::ReleaseHandle(std::uintptr_t value, const std::string& kind) {
   return true;
 }
 
+bool SimWindows::Fails(const char* call) {
+  seamCalls.emplace_back(call);
+  if (seamCalls.size() != failCall) return false;
+  failedCall = call;
+  lastError = win::kErrorAccessDenied;
+  return true;
+}
+
 std::string SimWindows::OpenHandlesText() const {
   std::string text;
   for (const auto& [value, kind] : openHandles) {
@@ -146,6 +155,7 @@ std::u16string SimWindows::GetCommandLineW() { return commandLine; }
 LocalMemory SimWindows::CommandLineToArgvW(const std::u16string& line,
                                            std::vector<std::u16string>* args) {
   args->clear();
+  if (Fails("CommandLineToArgvW")) return LocalMemory::kNone;
   if (commandLineSplitFails) {
     lastError = win::kErrorInvalidParameter;
     return LocalMemory::kNone;
@@ -203,13 +213,18 @@ LocalMemory SimWindows::CommandLineToArgvW(const std::u16string& line,
 }
 
 LocalMemory SimWindows::LocalFree(LocalMemory memory) {
+  if (Fails("LocalFree")) {
+    ReleaseHandle(static_cast<std::uintptr_t>(memory), "local");
+    return memory;
+  }
   return ReleaseHandle(static_cast<std::uintptr_t>(memory), "local") ? LocalMemory::kNone : memory;
 }
 
-bool SimWindows::IsUserAnAdmin() { return isAdmin; }
+bool SimWindows::IsUserAnAdmin() { return !Fails("IsUserAnAdmin") && isAdmin; }
 
 bool SimWindows::GetVersionExW(OsVersionInfoEx* info) {
   versionQuerySizes.push_back(info->osVersionInfoSize);
+  if (Fails("GetVersionExW")) return false;
   if (versionQueryFails || (info->osVersionInfoSize != 284 && info->osVersionInfoSize != 276)) {
     lastError = win::kErrorInvalidParameter;
     return false;
@@ -234,32 +249,39 @@ std::u16string ModuleKey(const std::u16string& name) {
 }
 }  // namespace
 
+ModuleHandle SimWindows::ModuleOf(const std::u16string& key) const {
+  // Module handles are stable per name; they are not counted (nothing closes them).
+  return static_cast<ModuleHandle>(0x70000000u +
+                                   std::hash<std::u16string>{}(key) % 0x1000 * 0x10000);
+}
+
 ModuleHandle SimWindows::GetModuleHandleW(const char16_t* name) {
+  if (Fails("GetModuleHandleW")) return ModuleHandle::kNone;
   if (name == nullptr) return kSimOwnModule;
   std::u16string key = ModuleKey(name);
   if (loadedModules.count(key) == 0) {
     lastError = win::kErrorModNotFound;
     return ModuleHandle::kNone;
   }
-  // Module handles are stable per name; they are not counted (nothing closes them).
-  return static_cast<ModuleHandle>(0x70000000u +
-                                   std::hash<std::u16string>{}(key) % 0x1000 * 0x10000);
+  return ModuleOf(key);
 }
 
 ModuleHandle SimWindows::LoadLibraryW(const std::u16string& name) {
   librariesLoaded.push_back(name);
+  if (Fails("LoadLibraryW")) return ModuleHandle::kNone;
   std::u16string key = ModuleKey(name);
   if (moduleExports.count(key) == 0) {
     lastError = win::kErrorModNotFound;
     return ModuleHandle::kNone;
   }
   loadedModules.insert(key);
-  return GetModuleHandleW(key.c_str());
+  return ModuleOf(key);
 }
 
 ProcAddress SimWindows::GetProcAddress(ModuleHandle module, const std::string& name) {
+  if (Fails("GetProcAddress")) return ProcAddress::kNone;
   for (const std::u16string& key : loadedModules) {
-    if (GetModuleHandleW(key.c_str()) != module) continue;
+    if (ModuleOf(key) != module) continue;
     procLookups.emplace_back(key, name);
     auto exports = moduleExports.find(key);
     if (exports != moduleExports.end() && exports->second.count(name) != 0) {
@@ -267,6 +289,8 @@ ProcAddress SimWindows::GetProcAddress(ModuleHandle module, const std::string& n
       if (name == "IsWow64Process") return static_cast<ProcAddress>(1);
       if (name == "RegDeleteKeyExW") return static_cast<ProcAddress>(2);
       if (name == "RegDeleteKeyW") return static_cast<ProcAddress>(3);
+      if (name == "MsiOpenPackageExW") return static_cast<ProcAddress>(4);
+      if (name == "MsiSourceListSetInfoW") return static_cast<ProcAddress>(5);
       return static_cast<ProcAddress>(99);
     }
     lastError = win::kErrorProcNotFound;
@@ -279,6 +303,7 @@ ProcAddress SimWindows::GetProcAddress(ModuleHandle module, const std::string& n
 
 bool SimWindows::CallIsWow64Process(ProcAddress routine, KernelHandle process, bool* wow64) {
   ++isWow64Calls;
+  if (Fails("IsWow64Process")) return false;
   if (routine != static_cast<ProcAddress>(1) || process != kSimCurrentProcess || isWow64CallFails) {
     lastError = win::kErrorInvalidParameter;
     return false;
@@ -293,7 +318,17 @@ ResourceHandle SimWindows::FindResourceExW(ModuleHandle module, std::uint16_t ty
                                            std::uint16_t name, std::uint16_t language) {
   resourceCalls.push_back("FindResourceExW " + std::to_string(type) + " " + std::to_string(name) +
                           " " + std::to_string(language));
-  if (module != kSimOwnModule || findResourceExFails) {
+  if (Fails("FindResourceExW")) return ResourceHandle::kNone;
+  if (findResourceExFails) {
+    lastError = 1813;  // ERROR_RESOURCE_TYPE_NOT_FOUND
+    return ResourceHandle::kNone;
+  }
+  return FindResourceIn(module, type, name, language);
+}
+
+ResourceHandle SimWindows::FindResourceIn(ModuleHandle module, std::uint16_t type,
+                                          std::uint16_t name, std::uint16_t language) {
+  if (module != kSimOwnModule) {
     lastError = 1813;  // ERROR_RESOURCE_TYPE_NOT_FOUND
     return ResourceHandle::kNone;
   }
@@ -314,22 +349,19 @@ ResourceHandle SimWindows::FindResourceExW(ModuleHandle module, std::uint16_t ty
 ResourceHandle SimWindows::FindResourceW(ModuleHandle module, std::uint16_t name,
                                          std::uint16_t type) {
   resourceCalls.push_back("FindResourceW " + std::to_string(name) + " " + std::to_string(type));
-  bool saved = findResourceExFails;
-  findResourceExFails = false;
-  std::size_t calls = resourceCalls.size();
-  ResourceHandle found = FindResourceExW(module, type, name, 0);
-  resourceCalls.resize(calls);
-  findResourceExFails = saved;
-  return found;
+  if (Fails("FindResourceW")) return ResourceHandle::kNone;
+  return FindResourceIn(module, type, name, 0);
 }
 
 std::uint32_t SimWindows::SizeofResource(ModuleHandle, ResourceHandle resource) {
+  if (Fails("SizeofResource")) return 0;
   auto it = foundResources_.find(static_cast<std::uintptr_t>(resource));
   if (it == foundResources_.end()) return 0;
   return static_cast<std::uint32_t>(resources[it->second].size());
 }
 
 ResourceData SimWindows::LoadResource(ModuleHandle, ResourceHandle resource) {
+  if (Fails("LoadResource")) return ResourceData::kNone;
   if (foundResources_.count(static_cast<std::uintptr_t>(resource)) == 0) {
     lastError = win::kErrorInvalidHandle;
     return ResourceData::kNone;
@@ -338,6 +370,7 @@ ResourceData SimWindows::LoadResource(ModuleHandle, ResourceHandle resource) {
 }
 
 const void* SimWindows::LockResource(ResourceData data) {
+  if (Fails("LockResource")) return nullptr;
   auto it = foundResources_.find(static_cast<std::uintptr_t>(data));
   if (it == foundResources_.end()) return nullptr;
   return resources[it->second].data();
@@ -347,6 +380,7 @@ const void* SimWindows::LockResource(ResourceData data) {
 
 std::uint32_t SimWindows::GetEnvironmentVariableW(const std::u16string& name, char16_t* buffer,
                                                   std::uint32_t size) {
+  if (Fails("GetEnvironmentVariableW")) return 0;
   auto it = environment.find(Fold(name));
   if (it == environment.end()) {
     lastError = win::kErrorEnvvarNotFound;
@@ -377,6 +411,7 @@ std::int32_t SimWindows::RegCreateKeyExW(RegKey key, const std::u16string& subKe
   std::u16string path = KeyPath(key, subKey, &view32);
   std::int32_t error =
       path.empty() ? static_cast<std::int32_t>(win::kErrorInvalidHandle) : regCreateError;
+  if (Fails("RegCreateKeyExW")) error = win::kErrorAccessDenied;
   if (error == 0 && deniedKeys.count(Fold(path)) != 0) error = win::kErrorAccessDenied;
   registryCalls.push_back({"create", path, samDesired, options, error});
   if (error != 0) return error;
@@ -396,6 +431,7 @@ std::int32_t SimWindows::RegOpenKeyExW(RegKey key, const std::u16string& subKey,
   std::u16string path = KeyPath(key, subKey, &view32);
   std::int32_t error =
       path.empty() ? static_cast<std::int32_t>(win::kErrorInvalidHandle) : regOpenError;
+  if (Fails("RegOpenKeyExW")) error = win::kErrorFileNotFound;
   if (error == 0 && !RegistryKeyExists(path, view32)) error = win::kErrorFileNotFound;
   if (error == 0 && deniedKeys.count(Fold(path)) != 0) error = win::kErrorAccessDenied;
   registryCalls.push_back({"open", path, samDesired, options, error});
@@ -408,10 +444,12 @@ std::int32_t SimWindows::RegOpenKeyExW(RegKey key, const std::u16string& subKey,
 
 std::int32_t SimWindows::RegCloseKey(RegKey key) {
   auto value = static_cast<std::uintptr_t>(key);
+  const bool fails = Fails("RegCloseKey");
   bool closed = ReleaseHandle(value, "regkey");
   std::u16string path = closed ? openKeys_[value].second : u"";
   openKeys_.erase(value);
   std::int32_t error = closed ? 0 : static_cast<std::int32_t>(win::kErrorInvalidHandle);
+  if (fails) error = win::kErrorAccessDenied;
   registryCalls.push_back({"close", path, 0, 0, error});
   return error;
 }
@@ -445,6 +483,7 @@ std::int32_t SimWindows::DeleteRegistryKey(RegKey key, const std::u16string& sub
 std::int32_t SimWindows::CallRegDeleteKeyExW(ProcAddress routine, RegKey key,
                                              const std::u16string& subKey, std::uint32_t samDesired,
                                              std::uint32_t reserved) {
+  if (Fails("RegDeleteKeyExW")) return win::kErrorFileNotFound;
   if (routine != static_cast<ProcAddress>(2) || reserved != 0) return win::kErrorInvalidParameter;
   // Without a view flag a 32-bit process deletes in the 32-bit view.
   bool view32 = (samDesired & win::kKeyWow64_64Key) == 0;
@@ -455,6 +494,7 @@ std::int32_t SimWindows::CallRegDeleteKeyExW(ProcAddress routine, RegKey key,
 
 std::int32_t SimWindows::CallRegDeleteKeyW(ProcAddress routine, RegKey key,
                                            const std::u16string& subKey) {
+  if (Fails("RegDeleteKeyW")) return win::kErrorFileNotFound;
   if (routine != static_cast<ProcAddress>(3)) return win::kErrorInvalidParameter;
   return DeleteRegistryKey(key, subKey, true, "delete");
 }
@@ -464,6 +504,7 @@ std::int32_t SimWindows::CallRegDeleteKeyW(ProcAddress routine, RegKey key,
 bool SimWindows::OpenProcessToken(KernelHandle process, std::uint32_t desiredAccess,
                                   KernelHandle* token) {
   tokenAccessRequested.push_back(desiredAccess);
+  if (Fails("OpenProcessToken")) return false;
   if (openProcessTokenFails || process != kSimCurrentProcess) {
     lastError = win::kErrorAccessDenied;
     return false;
@@ -474,6 +515,7 @@ bool SimWindows::OpenProcessToken(KernelHandle process, std::uint32_t desiredAcc
 
 bool SimWindows::LookupPrivilegeValueW(const char16_t* systemName, const std::u16string& name,
                                        Luid* luid) {
+  if (Fails("LookupPrivilegeValueW")) return false;
   if (lookupPrivilegeFails || systemName != nullptr || name != u"SeShutdownPrivilege") {
     lastError = 1313;  // ERROR_NO_SUCH_PRIVILEGE
     return false;
@@ -484,6 +526,7 @@ bool SimWindows::LookupPrivilegeValueW(const char16_t* systemName, const std::u1
 
 bool SimWindows::AdjustTokenPrivileges(KernelHandle token, bool disableAll, const Luid& privilege,
                                        std::uint32_t attributes) {
+  if (Fails("AdjustTokenPrivileges")) return false;
   auto it = openHandles.find(static_cast<std::uintptr_t>(token));
   if (it == openHandles.end() || it->second != "token") {
     lastError = win::kErrorInvalidHandle;
@@ -504,14 +547,17 @@ bool SimWindows::AdjustTokenPrivileges(KernelHandle token, bool disableAll, cons
 
 bool SimWindows::ExitWindowsEx(std::uint32_t flags, std::uint32_t reason) {
   exitWindowsCalls.emplace_back(flags, reason);
+  if (Fails("ExitWindowsEx")) return false;
   if (exitWindowsFails || !shutdownPrivilegeEnabled) {
     lastError = 1314;  // ERROR_PRIVILEGE_NOT_HELD
     return false;
   }
+  restartStarted = true;
   return true;
 }
 
 bool SimWindows::CloseHandle(KernelHandle handle) {
+  const bool fails = Fails("CloseHandle");
   auto value = static_cast<std::uintptr_t>(handle);
   auto it = openHandles.find(value);
   if (it == openHandles.end() ||
@@ -520,7 +566,7 @@ bool SimWindows::CloseHandle(KernelHandle handle) {
     return false;
   }
   openHandles.erase(it);
-  return true;
+  return !fails;
 }
 
 // ---- Windows Installer: the user-interface level ----------------------------------------------

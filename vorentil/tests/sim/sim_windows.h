@@ -2,6 +2,9 @@
 // below, which tests set up before a run and inspect afterwards. Failure switches make the error
 // paths reachable; every handle handed out is counted until it is closed.
 //
+// Failure sweep: every call of the seam that can fail on Windows is counted, and `failCall` = n
+// makes the n-th one fail the Windows way (see `failCall`).
+//
 // Conventions: paths and names compare case-insensitively (ASCII); the machine is a 64-bit
 // Windows on which the bootstrapper runs as a 32-bit process, so registry access without a view
 // flag lands in the 32-bit view. Whatever a test does not script gets a harmless default (an OK
@@ -152,6 +155,20 @@ class SimWindows : public WindowsApi {
   // The file system's wildcard match ("*" and "?"), case-insensitive.
   static bool WildcardMatch(const std::u16string& pattern, const std::u16string& name);
 
+  // ---- Failure sweep -------------------------------------------------------------------------
+  // The name of every call made so far that can fail on Windows, in order. Calls that have no
+  // failure (GetLastError, ExitProcess, GetCurrentProcess, GetCommandLineW, GetLocalTime,
+  // GetSystemDefaultUILanguage, MsiSetInternalUI, IsDlgButtonChecked, ShowWindow, SendMessageW)
+  // are not counted, nor are the machine's calls to itself.
+  std::vector<std::string> seamCalls;
+  // 0: no call fails. n: the n-th counted call fails and does nothing else: FALSE, 0, nullptr or
+  // an invalid handle with last error ERROR_ACCESS_DENIED; the registry calls return
+  // ERROR_FILE_NOT_FOUND for an open or a delete and ERROR_ACCESS_DENIED for a create; the
+  // installer calls return ERROR_INSTALL_FAILURE (the state queries INSTALLSTATE_UNKNOWN). A close
+  // that fails still releases its handle: no caller could close it otherwise.
+  std::size_t failCall = 0;
+  std::string failedCall;  // the name of the call that was made to fail, once it was
+
   // ---- State ---------------------------------------------------------------------------------
   std::uint32_t lastError = 0;
   std::map<std::uintptr_t, std::string> openHandles;
@@ -189,7 +206,8 @@ class SimWindows : public WindowsApi {
   bool findResourceExFails = false;  // FindResourceExW finds nothing, FindResourceW still does
   std::vector<std::string> resourceCalls;  // "FindResourceExW 6 7 0", "FindResourceW 7 6", ...
 
-  // Message boxes: every box shown, and the user's answers in order.
+  // Message boxes: every box shown (one that failed to show with the answer 0), and the user's
+  // answers in order.
   std::vector<MessageBoxRecord> messageBoxes;
   std::deque<int> answers;
 
@@ -215,18 +233,24 @@ class SimWindows : public WindowsApi {
   bool exitWindowsFails = false;
   std::vector<std::uint32_t> tokenAccessRequested;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> exitWindowsCalls;  // flags, reason
+  bool restartStarted = false;  // an ExitWindowsEx call succeeded
 
   // Files and folders, in enumeration order; the folders' paths.
   std::vector<SimFile> files;
   std::u16string currentDirectory = u"C:\\dist";
   std::u16string systemDirectory = u"C:\\windows\\system32";
   bool currentDirectoryFails = false;
+  std::uint32_t currentDirectoryError = win::kErrorAccessDenied;  // left by a failing read
+  // Called after every read of the current folder (which it may change, as another thread of a
+  // real process could).
+  std::function<void(SimWindows&)> afterCurrentDirectoryRead;
   bool systemDirectoryFails = false;
   std::vector<std::u16string> deletedFiles;
 
   // Child processes: every start, and what becomes of it (default: starts, exits with 0).
   std::vector<ProcessRun> processRuns;
   std::function<ChildOutcome(SimWindows&, const std::u16string& commandLine)> onCreateProcess;
+  bool waitFails = false;  // WaitForSingleObject gives WAIT_FAILED
   bool getExitCodeFails = false;
 
   // Windows Installer: packages by path, installed products by code (enumeration order is the
@@ -311,8 +335,8 @@ class SimWindows : public WindowsApi {
                              std::uint32_t attributes) override;
   bool ExitWindowsEx(std::uint32_t flags, std::uint32_t reason) override;
   std::uint32_t MsiSetInternalUI(std::uint32_t level, WindowHandle* window) override;
-  std::uint32_t MsiOpenPackageExW(const std::u16string& packagePath, std::uint32_t options,
-                                  MsiHandle* handle) override;
+  std::uint32_t CallMsiOpenPackageExW(ProcAddress routine, const std::u16string& packagePath,
+                                      std::uint32_t options, MsiHandle* handle) override;
   std::uint32_t MsiCloseHandle(MsiHandle handle) override;
   std::uint32_t MsiGetPropertyW(MsiHandle install, const std::u16string& name, char16_t* buffer,
                                 std::uint32_t* length) override;
@@ -325,10 +349,10 @@ class SimWindows : public WindowsApi {
   std::uint32_t MsiSourceListForceResolutionW(const std::u16string& product,
                                               const char16_t* userName,
                                               std::uint32_t reserved) override;
-  std::uint32_t MsiSourceListSetInfoW(const std::u16string& product, const char16_t* userSid,
-                                      std::uint32_t context, std::uint32_t options,
-                                      const std::u16string& property,
-                                      const std::u16string& value) override;
+  std::uint32_t CallMsiSourceListSetInfoW(ProcAddress routine, const std::u16string& product,
+                                          const char16_t* userSid, std::uint32_t context,
+                                          std::uint32_t options, const std::u16string& property,
+                                          const std::u16string& value) override;
 
  private:
   // Registry keys opened, by handle: view (true = 32-bit) and folded full path.
@@ -337,11 +361,17 @@ class SimWindows : public WindowsApi {
   std::map<std::uintptr_t, std::tuple<std::uint16_t, std::uint16_t, std::uint16_t>> foundResources_;
   // Open searches: the remaining entries' names.
   std::map<std::uintptr_t, std::deque<FindData>> searches_;
-  // Started children, by process handle: exit code.
-  std::map<std::uintptr_t, std::uint32_t> children_;
+  // Started children, by process handle: exit code, and whether a wait saw the child end (until
+  // then its exit code reads STILL_ACTIVE).
+  std::map<std::uintptr_t, std::pair<std::uint32_t, bool>> children_;
   // Open packages, by handle: folded path.
   std::map<std::uint32_t, std::u16string> openPackages_;
 
+  // Counts a call that can fail; true when it is the one to fail (last error set already).
+  bool Fails(const char* call);
+  ModuleHandle ModuleOf(const std::u16string& key) const;  // the handle of a loaded module
+  ResourceHandle FindResourceIn(ModuleHandle module, std::uint16_t type, std::uint16_t name,
+                                std::uint16_t language);
   SimDialogRun* DialogOf(WindowHandle dialog);
   SimControl* ControlOf(WindowHandle dialog, int controlId);
   std::int32_t DeleteRegistryKey(RegKey key, const std::u16string& subKey, bool view32,

@@ -100,14 +100,18 @@ bool SimWindows::FileExists(const std::u16string& path) const {
 }
 
 std::uint32_t SimWindows::GetCurrentDirectoryW(std::uint32_t size, char16_t* buffer) {
+  if (Fails("GetCurrentDirectoryW")) return 0;
   if (currentDirectoryFails) {
-    lastError = win::kErrorAccessDenied;
+    lastError = currentDirectoryError;
     return 0;
   }
-  return CopyOut(currentDirectory, buffer, size);
+  const std::uint32_t result = CopyOut(currentDirectory, buffer, size);
+  if (afterCurrentDirectoryRead) afterCurrentDirectoryRead(*this);
+  return result;
 }
 
 std::uint32_t SimWindows::GetSystemDirectoryW(char16_t* buffer, std::uint32_t size) {
+  if (Fails("GetSystemDirectoryW")) return 0;
   if (systemDirectoryFails) {
     lastError = win::kErrorAccessDenied;
     return 0;
@@ -116,6 +120,7 @@ std::uint32_t SimWindows::GetSystemDirectoryW(char16_t* buffer, std::uint32_t si
 }
 
 FindHandle SimWindows::FindFirstFileW(const std::u16string& pattern, FindData* data) {
+  if (Fails("FindFirstFileW")) return FindHandle::kInvalid;
   const std::u16string full = IsAbsolute(pattern) ? pattern : currentDirectory + u"\\" + pattern;
   const std::u16string folder = Fold(ParentOf(full));
   const std::u16string namePattern = NameOf(full);
@@ -153,6 +158,7 @@ FindHandle SimWindows::FindFirstFileW(const std::u16string& pattern, FindData* d
 }
 
 bool SimWindows::FindNextFileW(FindHandle search, FindData* data) {
+  if (Fails("FindNextFileW")) return false;
   auto it = searches_.find(static_cast<std::uintptr_t>(search));
   if (it == searches_.end() || openHandles.count(it->first) == 0) {
     lastError = win::kErrorInvalidHandle;
@@ -168,12 +174,14 @@ bool SimWindows::FindNextFileW(FindHandle search, FindData* data) {
 }
 
 bool SimWindows::FindClose(FindHandle search) {
+  const bool fails = Fails("FindClose");
   searches_.erase(static_cast<std::uintptr_t>(search));
-  return ReleaseHandle(static_cast<std::uintptr_t>(search), "find");
+  return ReleaseHandle(static_cast<std::uintptr_t>(search), "find") && !fails;
 }
 
 bool SimWindows::DeleteFileW(const std::u16string& path) {
   deletedFiles.push_back(path);
+  if (Fails("DeleteFileW")) return false;
   for (auto it = files.begin(); it != files.end(); ++it) {
     if (Fold(it->path) == Fold(path) && (it->attributes & win::kFileAttributeDirectory) == 0) {
       files.erase(it);
@@ -184,13 +192,16 @@ bool SimWindows::DeleteFileW(const std::u16string& path) {
   return false;
 }
 
-int SimWindows::WStat(const std::u16string& path) { return FileExists(path) ? 0 : -1; }
+int SimWindows::WStat(const std::u16string& path) {
+  return !Fails("_wstat") && FileExists(path) ? 0 : -1;
+}
 
 // ---- Child processes ---------------------------------------------------------------------------
 
 bool SimWindows::CreateProcessW(std::u16string* commandLine, std::uint32_t creationFlags,
                                 ProcessInformation* info) {
   processRuns.push_back({*commandLine, creationFlags});
+  if (Fails("CreateProcessW")) return false;
   const ChildOutcome outcome =
       onCreateProcess ? onCreateProcess(*this, *commandLine) : ChildOutcome{};
   if (!outcome.starts) {
@@ -201,34 +212,45 @@ bool SimWindows::CreateProcessW(std::u16string* commandLine, std::uint32_t creat
   info->thread = static_cast<KernelHandle>(NewHandle("thread"));
   info->processId = 1000 + static_cast<std::uint32_t>(processRuns.size());
   info->threadId = info->processId + 1;
-  children_[static_cast<std::uintptr_t>(info->process)] = outcome.code;
+  children_[static_cast<std::uintptr_t>(info->process)] = {outcome.code, false};
   return true;
 }
 
 std::uint32_t SimWindows::WaitForSingleObject(KernelHandle handle, std::uint32_t) {
+  if (Fails("WaitForSingleObject")) return win::kWaitFailed;
   const auto value = static_cast<std::uintptr_t>(handle);
+  if (waitFails) {
+    lastError = win::kErrorAccessDenied;
+    return win::kWaitFailed;
+  }
   if (children_.count(value) == 0 || openHandles.count(value) == 0) {
     lastError = win::kErrorInvalidHandle;
-    return 0xFFFFFFFF;  // WAIT_FAILED
+    return win::kWaitFailed;
   }
-  return win::kWaitObject0;  // a child has always ended by the time anyone waits
+  children_[value].second = true;  // a child has always ended by the time anyone waits
+  return win::kWaitObject0;
 }
 
 bool SimWindows::GetExitCodeProcess(KernelHandle process, std::uint32_t* exitCode) {
+  if (Fails("GetExitCodeProcess")) return false;
   const auto value = static_cast<std::uintptr_t>(process);
   if (getExitCodeFails || children_.count(value) == 0 || openHandles.count(value) == 0) {
     lastError = win::kErrorInvalidHandle;
     return false;
   }
-  *exitCode = children_[value];
+  const auto [code, ended] = children_[value];
+  *exitCode = ended ? code : win::kStillActive;
   return true;
 }
 
 // ---- Windows Installer -------------------------------------------------------------------------
 
-std::uint32_t SimWindows::MsiOpenPackageExW(const std::u16string& packagePath,
-                                            std::uint32_t options, MsiHandle* handle) {
-  std::uint32_t result = openPackageError;
+std::uint32_t SimWindows::CallMsiOpenPackageExW(ProcAddress routine,
+                                                const std::u16string& packagePath,
+                                                std::uint32_t options, MsiHandle* handle) {
+  std::uint32_t result =
+      routine != static_cast<ProcAddress>(4) ? win::kErrorInvalidParameter : openPackageError;
+  if (Fails("MsiOpenPackageExW")) result = win::kErrorInstallFailure;
   if (result == 0 && packages.count(Fold(packagePath)) == 0)
     result = kErrorInstallPackageOpenFailed;
   if (result == 0) {
@@ -242,7 +264,9 @@ std::uint32_t SimWindows::MsiOpenPackageExW(const std::u16string& packagePath,
 
 std::uint32_t SimWindows::MsiCloseHandle(MsiHandle handle) {
   const auto value = static_cast<std::uint32_t>(handle);
-  const std::uint32_t result = ReleaseHandle(value, "msi") ? 0 : win::kErrorInvalidHandle;
+  const bool fails = Fails("MsiCloseHandle");
+  std::uint32_t result = ReleaseHandle(value, "msi") ? 0 : win::kErrorInvalidHandle;
+  if (fails) result = win::kErrorInstallFailure;
   openPackages_.erase(value);
   msiCalls.push_back({"MsiCloseHandle", {DecimalText(value)}, result});
   return result;
@@ -253,7 +277,9 @@ std::uint32_t SimWindows::MsiGetPropertyW(MsiHandle install, const std::u16strin
   const std::u16string size = DecimalText(*length);
   std::uint32_t result = win::kErrorInvalidHandle;
   auto open = openPackages_.find(static_cast<std::uint32_t>(install));
-  if (open != openPackages_.end()) {
+  if (Fails("MsiGetPropertyW")) {
+    result = win::kErrorInstallFailure;
+  } else if (open != openPackages_.end()) {
     const SimPackage& package = packages[open->second];
     auto error = package.propertyErrors.find(name);
     auto value = package.properties.find(name);
@@ -277,7 +303,9 @@ std::uint32_t SimWindows::MsiGetProductInfoW(const std::u16string& product,
   const std::u16string size = buffer == nullptr ? u"null" : DecimalText(*length);
   std::uint32_t result = win::kErrorUnknownProduct;
   auto it = products.find(product);
-  if (it != products.end() && it->second.state != win::kInstallStateUnknown) {
+  if (Fails("MsiGetProductInfoW")) {
+    result = win::kErrorInstallFailure;
+  } else if (it != products.end() && it->second.state != win::kInstallStateUnknown) {
     if (it->second.productInfoError != 0) {
       result = it->second.productInfoError;
     } else if (property != u"VersionString") {
@@ -294,7 +322,9 @@ std::uint32_t SimWindows::MsiEnumRelatedProductsW(const std::u16string& upgradeC
                                                   std::uint32_t reserved, std::uint32_t index,
                                                   char16_t* buffer) {
   std::uint32_t result = kErrorNoMoreItems;
-  if (upgradeCode.empty() || reserved != 0) {
+  if (Fails("MsiEnumRelatedProductsW")) {
+    result = win::kErrorInstallFailure;
+  } else if (upgradeCode.empty() || reserved != 0) {
     result = win::kErrorInvalidParameter;
   } else {
     std::vector<std::u16string> order = productOrder;
@@ -325,7 +355,9 @@ std::uint32_t SimWindows::MsiEnumRelatedProductsW(const std::u16string& upgradeC
 
 int SimWindows::MsiQueryProductStateW(const std::u16string& product) {
   int state = win::kInstallStateUnknown;
-  if (product.empty()) {
+  if (Fails("MsiQueryProductStateW")) {
+    // INSTALLSTATE_UNKNOWN, the answer of an installer that cannot tell
+  } else if (product.empty()) {
     state = kInstallStateInvalidArg;
   } else if (auto it = products.find(product); it != products.end()) {
     state = it->second.state;
@@ -337,7 +369,9 @@ int SimWindows::MsiQueryProductStateW(const std::u16string& product) {
 int SimWindows::MsiQueryFeatureStateW(const std::u16string& product,
                                       const std::u16string& feature) {
   int state = win::kInstallStateUnknown;
-  if (auto it = products.find(product); it != products.end()) {
+  if (Fails("MsiQueryFeatureStateW")) {
+    // INSTALLSTATE_UNKNOWN, as for the product state
+  } else if (auto it = products.find(product); it != products.end()) {
     auto f = it->second.features.find(feature);
     if (f != it->second.features.end()) state = f->second;
   }
@@ -349,23 +383,29 @@ int SimWindows::MsiQueryFeatureStateW(const std::u16string& product,
 std::uint32_t SimWindows::MsiSourceListForceResolutionW(const std::u16string& product,
                                                         const char16_t* userName,
                                                         std::uint32_t reserved) {
+  const bool fails = Fails("MsiSourceListForceResolutionW");
   auto it = products.find(product);
-  if (it != products.end()) it->second.sourceListCalls.push_back(u"ForceResolution");
-  const std::uint32_t result = it != products.end() ? 0 : win::kErrorUnknownProduct;
+  if (it != products.end() && !fails) it->second.sourceListCalls.push_back(u"ForceResolution");
+  const std::uint32_t result =
+      fails ? win::kErrorInstallFailure : (it != products.end() ? 0 : win::kErrorUnknownProduct);
   msiCalls.push_back({"MsiSourceListForceResolutionW",
                       {product, userName ? userName : u"(null)", DecimalText(reserved)},
                       result});
   return result;
 }
 
-std::uint32_t SimWindows::MsiSourceListSetInfoW(const std::u16string& product,
-                                                const char16_t* userSid, std::uint32_t context,
-                                                std::uint32_t options,
-                                                const std::u16string& property,
-                                                const std::u16string& value) {
+std::uint32_t SimWindows::CallMsiSourceListSetInfoW(ProcAddress routine,
+                                                    const std::u16string& product,
+                                                    const char16_t* userSid, std::uint32_t context,
+                                                    std::uint32_t options,
+                                                    const std::u16string& property,
+                                                    const std::u16string& value) {
+  const bool fails = Fails("MsiSourceListSetInfoW");
   auto it = products.find(product);
-  if (it != products.end()) it->second.sourceListInfo[property] = value;
-  const std::uint32_t result = it != products.end() ? 0 : win::kErrorUnknownProduct;
+  std::uint32_t result = it != products.end() ? 0 : win::kErrorUnknownProduct;
+  if (routine != static_cast<ProcAddress>(5)) result = win::kErrorInvalidParameter;
+  if (fails) result = win::kErrorInstallFailure;
+  if (result == 0) it->second.sourceListInfo[property] = value;
   msiCalls.push_back({"MsiSourceListSetInfoW",
                       {product, userSid ? userSid : u"(null)", DecimalText(context),
                        DecimalText(options), property, value},

@@ -68,6 +68,11 @@ bool IsAutoRadio(const SimControl& control) {
 
 int SimWindows::MessageBoxW(WindowHandle owner, const std::u16string& text,
                             const std::u16string& caption, std::uint32_t type) {
+  // A box that cannot be shown is recorded with the answer 0 the caller gets.
+  if (Fails("MessageBoxW")) {
+    messageBoxes.push_back({text, caption, type, owner, 0});
+    return 0;
+  }
   int answer;
   if (!answers.empty()) {
     answer = answers.front();
@@ -98,8 +103,8 @@ SimControl* SimWindows::ControlOf(WindowHandle dialog, int controlId) {
 std::intptr_t SimWindows::DialogBoxParamW(ModuleHandle instance, std::uint16_t templateId,
                                           WindowHandle owner, DialogProc proc,
                                           std::intptr_t initParam) {
-  ResourceHandle found = FindResourceExW(instance, win::kRtDialog, templateId, 0);
-  resourceCalls.pop_back();
+  if (Fails("DialogBoxParamW")) return -1;
+  ResourceHandle found = FindResourceIn(instance, win::kRtDialog, templateId, 0);
   if (found == ResourceHandle::kNone) return -1;
   dialogs.emplace_back();
   SimDialogRun& created = dialogs.back();
@@ -160,6 +165,7 @@ std::intptr_t SimWindows::DialogBoxParamW(ModuleHandle instance, std::uint16_t t
 }
 
 bool SimWindows::EndDialog(WindowHandle dialog, std::intptr_t result) {
+  if (Fails("EndDialog")) return false;
   SimDialogRun* run = DialogOf(dialog);
   if (run == nullptr) {
     lastError = 1400;  // ERROR_INVALID_WINDOW_HANDLE
@@ -171,6 +177,7 @@ bool SimWindows::EndDialog(WindowHandle dialog, std::intptr_t result) {
 }
 
 WindowHandle SimWindows::GetDlgItem(WindowHandle dialog, int controlId) {
+  if (Fails("GetDlgItem")) return WindowHandle::kNone;
   if (ControlOf(dialog, controlId) == nullptr) {
     lastError = 1421;  // ERROR_CONTROL_ID_NOT_FOUND
     return WindowHandle::kNone;
@@ -181,7 +188,7 @@ WindowHandle SimWindows::GetDlgItem(WindowHandle dialog, int controlId) {
 std::uint32_t SimWindows::GetDlgItemTextW(WindowHandle dialog, int controlId, std::u16string* text,
                                           int maxCount) {
   SimControl* control = ControlOf(dialog, controlId);
-  if (control == nullptr || maxCount <= 0) {
+  if (Fails("GetDlgItemTextW") || control == nullptr || maxCount <= 0) {
     text->clear();
     return 0;
   }
@@ -190,6 +197,7 @@ std::uint32_t SimWindows::GetDlgItemTextW(WindowHandle dialog, int controlId, st
 }
 
 bool SimWindows::SetDlgItemTextW(WindowHandle dialog, int controlId, const std::u16string& text) {
+  if (Fails("SetDlgItemTextW")) return false;
   SimControl* control = ControlOf(dialog, controlId);
   if (control == nullptr) return false;
   control->text = text;
@@ -197,6 +205,7 @@ bool SimWindows::SetDlgItemTextW(WindowHandle dialog, int controlId, const std::
 }
 
 bool SimWindows::CheckDlgButton(WindowHandle dialog, int controlId, std::uint32_t check) {
+  if (Fails("CheckDlgButton")) return false;
   SimControl* control = ControlOf(dialog, controlId);
   if (control == nullptr) return false;
   control->check = check;
@@ -233,6 +242,7 @@ std::intptr_t SimWindows::SendMessageW(WindowHandle window, std::uint32_t messag
 IconHandle SimWindows::LoadImageW(ModuleHandle instance, std::uint16_t name, std::uint32_t type,
                                   int cx, int cy, std::uint32_t loadFlags) {
   imageLoads.push_back({name, type, cx, cy, loadFlags});
+  if (Fails("LoadImageW")) return IconHandle::kNone;
   if (instance != kSimOwnModule || type != win::kImageIcon) return IconHandle::kNone;
   for (const auto& [key, bytes] : resources) {
     if (std::get<0>(key) == win::kRtGroupIcon && std::get<1>(key) == name) {
@@ -244,7 +254,8 @@ IconHandle SimWindows::LoadImageW(ModuleHandle instance, std::uint16_t name, std
 }
 
 bool SimWindows::DestroyIcon(IconHandle icon) {
-  return ReleaseHandle(static_cast<std::uintptr_t>(icon), "icon");
+  const bool fails = Fails("DestroyIcon");
+  return ReleaseHandle(static_cast<std::uintptr_t>(icon), "icon") && !fails;
 }
 
 }  // namespace vorentil::sim

@@ -1,0 +1,92 @@
+// The certificate model: turns the elements of an X.509 certificate into the library's values
+// and from them into the texts and numbers the reader prints.
+//
+//   serial      INTEGER -> ASN1BigNumber (its contents as two's-complement hex text), written in
+//               decimal; the value's own two's-complement form must give back the contents, so
+//               an INTEGER that is not minimal (a redundant 00 or FF in front) is refused
+//   signature   the outer signatureAlgorithm's OID -> ASN1OBJID -> dotted text
+//   names       every attribute of issuer and subject, in the certificate's order, as its dotted
+//               type and its value in UTF-8 (see DecodeNameValue)
+//   validity    UTCTime / GeneralizedTime -> the stored text and, through ASN1CUTCTime or
+//               ASN1CGeneralizedTime, seconds since 1970; only texts ending in "Z" are taken,
+//               so the seconds never depend on the machine's time zone
+//   key         the subjectPublicKey BIT STRING -> ASN1CBitStr: its bit count as encoded
+//               (trailing zero bits included) and the number of set bits
+//
+// Limits, each refused with a message rather than read partly: a serial of more than 128
+// contents bytes, an OID arc above 2^32 - 1 or more than 128 arcs, a time text of more than 32
+// characters, a key of 2^31 bits or more.
+#ifndef BRENNIC_CERTINFO_CERT_MODEL_H
+#define BRENNIC_CERTINFO_CERT_MODEL_H
+
+#include <brennic/asn1ctype.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "der_reader.h"
+
+namespace certinfo {
+
+struct NameAttribute {
+  std::string oid;   // dotted
+  std::string text;  // UTF-8
+};
+
+struct CertificateInfo {
+  std::string serial;     // decimal, "-" in front of a negative one
+  std::string signature;  // dotted OID
+  std::vector<NameAttribute> issuer;
+  std::vector<NameAttribute> subject;
+  std::string notBefore;  // as stored
+  std::string notAfter;
+  long long notBeforeEpoch = 0;
+  long long notAfterEpoch = 0;
+  uint32_t keyBits = 0;
+  uint32_t keyOnes = 0;
+};
+
+// Decodes certificates with one library context, which it keeps for its lifetime. Not for use
+// by two threads at once.
+class CertificateDecoder {
+ public:
+  CertificateDecoder();
+
+  // Reads one Certificate element from `in` and fills *out. On failure returns false with *err
+  // (offset in the reader's input); *out is then partly filled and `in` has not moved past the
+  // certificate. Throws only what the library's context throws when it cannot be made.
+  bool Decode(DerReader& in, CertificateInfo* out, DerError* err);
+
+ private:
+  ASN1CTXT* ctxt() { return context_->GetPtr(); }
+  bool Serial(const Tlv& tlv, std::string* out, DerError* err);
+  bool Time(const Tlv& tlv, std::string* text, long long* epoch, DerError* err);
+  bool Key(const Tlv& tlv, uint32_t* bits, uint32_t* ones, DerError* err);
+  bool Name(DerReader& in, const char* what, std::vector<NameAttribute>* out, DerError* err);
+
+  ASN1CtxtPtr context_;
+  std::string hex_;             // scratch: the serial's hex text
+  std::vector<char> digits_;    // scratch: the serial's decimal text
+  std::vector<uint8_t> bytes_;  // scratch: the serial's two's-complement form
+};
+
+// The dotted text of the OID whose contents octets are given, through ASN1OBJID and rtOidToStr.
+bool DecodeOid(const Tlv& tlv, std::string* out, DerError* err);
+
+// The UTF-8 text of a name attribute's value:
+//   UTF8String       checked (rtUTF8DecodeChar; overlong forms, surrogates and values above
+//                    0x10FFFF refused too) and kept as it stands
+//   BMPString        big-endian 16-bit units through rtWCSToUTF8; an odd length or a surrogate
+//                    unit (not a character of the BMP) is refused
+//   UniversalString  big-endian 32-bit values through rtUTF8EncodeChar; a length that is not a
+//                    multiple of 4, surrogates and values above 0x10FFFF are refused
+//   PrintableString, IA5String, TeletexString, NumericString, VisibleString
+//                    as they stand when all bytes are ASCII; bytes 80..FF are taken as Latin-1
+//                    (through the 16-bit conversion), so the result is always UTF-8
+//   anything else    "#" and the hex of the whole element, as in RFC 4514
+bool DecodeNameValue(ASN1CTXT* ctxt, const Tlv& tlv, std::string* out, DerError* err);
+
+}  // namespace certinfo
+
+#endif  // BRENNIC_CERTINFO_CERT_MODEL_H
