@@ -338,8 +338,12 @@ TEST(ControlType, MemoryTakenBeforeSetMsgBufGoesBackToItsOwnHeap) {
   TestBuffer buffer;
   ASN1CtxtPtr own(new ASN1Context());
   TestType control(*own);
+  ASSERT_NE(buffer.getCtxtPtr(), nullptr);
   void* before[3];
-  for (void*& p : before) p = control.memAlloc(16);
+  for (void*& p : before) {
+    p = control.memAlloc(16);
+    ASSERT_NE(p, nullptr);
+  }
   control.setMsgBuf(buffer);
   void* after = control.memAlloc(16);
   char* grown = static_cast<char*>(control.memRealloc(before[2], 64));

@@ -175,6 +175,7 @@ TEST_F(SeqOfListTest, ClearAndDestructionLeaveElementsMadeWithTheirNodes) {
     std::vector<int64_t*> elems;
     for (int64_t v : {10, 20}) {
       int64_t* e = static_cast<int64_t*>(rtMemHeapAllocZ_ELEMDNODE(&ctxt->GetPtr()->valueHeap, 8));
+      if (!e) break;
       *e = v;
       rtDListAppendNode(ctxt->GetPtr(), lst, e);
       elems.push_back(e);
@@ -184,6 +185,7 @@ TEST_F(SeqOfListTest, ClearAndDestructionLeaveElementsMadeWithTheirNodes) {
   _Asn1RTDList decoded;
   rtDListInit(&decoded);
   std::vector<int64_t*> cleared = decodeInto(&decoded);
+  ASSERT_EQ(cleared.size(), 2u);
   TestList wrapper(*ctxt, decoded, 0);
   wrapper.clear();
   EXPECT_EQ(wrapper.size(), 0);
@@ -194,6 +196,7 @@ TEST_F(SeqOfListTest, ClearAndDestructionLeaveElementsMadeWithTheirNodes) {
     TestList owned(*ctxt);
     destroyed = decodeInto(owned);
   }
+  ASSERT_EQ(destroyed.size(), 2u);
   EXPECT_EQ(*destroyed[0] + *destroyed[1], 30);
   EXPECT_TRUE(HeapLinksConsistent(heap()));
 }

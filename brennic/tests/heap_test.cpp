@@ -135,9 +135,11 @@ TEST(Heap, BlocksOfAnotherHeapGoBackOnlyToTheirOwn) {
       Asn1HeapRecord* own = nullptr;
       Asn1HeapRecord* other = nullptr;
       void* mine = rtMemHeapAlloc(&own, 8);
+      ASSERT_NE(mine, nullptr);
       void* blocks[3];
       for (void*& p : blocks) {
         p = rtMemHeapAlloc(&other, 8);
+        ASSERT_NE(p, nullptr);
         std::memcpy(p, "abcdefg", 8);
       }
       if (resize) {

@@ -157,6 +157,7 @@ TEST_F(ListTest, FreeNodesLeavesElements) {
   // A node allocated with its element stays with it: the element remains readable (a freed one
   // shows under AddressSanitizer) and goes with the heap.
   int64_t* pair = static_cast<int64_t*>(rtMemHeapAllocZ_ELEMDNODE(&ctxt.valueHeap, 8));
+  ASSERT_NE(pair, nullptr);
   *pair = 42;
   rtDListAppendNode(&ctxt, &list, pair);
   rtDListAppend(&ctxt, &list, elem);
@@ -171,7 +172,9 @@ TEST_F(ListTest, FreeNodesLeavesElements) {
 TEST_F(ListTest, FreeAllGivesBackAPairWhoseElementWasReplaced) {
   size_t base = HeapBlocks(ctxt.valueHeap);
   void* pair = rtMemHeapAllocZ_ELEMDNODE(&ctxt.valueHeap, 16);
+  ASSERT_NE(pair, nullptr);
   _Asn1RTDListNode* node = rtDListAppendNode(&ctxt, &list, pair);
+  ASSERT_NE(node, nullptr);
   node->data = rtMemHeapAlloc(&ctxt.valueHeap, 16);
   rtDListFreeAll(&ctxt, &list);
   EXPECT_EQ(HeapBlocks(ctxt.valueHeap), base);
