@@ -1,7 +1,9 @@
 // The core's speed against its plain peers, measured in the same run:
 //   heap: N small allocations then one release, against malloc and free of the same sizes;
 //   lists: rtDListAppend of 10^6 elements (std::list for reference);
-//   memory buffer: rtMemBufAppend of small pieces, against std::vector<unsigned char> appends.
+//   memory buffer: rtMemBufAppend of small pieces, against std::vector<unsigned char> appends;
+//   message buffer: 8 MiB written in 100-byte pieces into a dynamic buffer, with no values in the
+//   heap against 400,000 of them (growth must not depend on what the heap holds).
 #include <benchmark/benchmark.h>
 #include <brennic/brennic.h>
 
@@ -130,6 +132,73 @@ void BM_CoreVectorAppend(benchmark::State& state) {
 }
 BENCHMARK(BM_CoreVectorAppend)->Arg(4)->Arg(16)->Arg(64);
 
+// 100,000 allocations of 16 to 64 bytes from one heap, then one release; against malloc and free
+// of the same sizes.
+constexpr int64_t kSmallBlocks = 100000;
+
+std::vector<int32_t> SmallSizes() {
+  std::vector<int32_t> sizes(static_cast<size_t>(kSmallBlocks));
+  for (size_t i = 0; i < sizes.size(); i++) sizes[i] = static_cast<int32_t>(16 + (i * 24) % 56);
+  return sizes;
+}
+
+void BM_CoreHeapSmallBlocks(benchmark::State& state) {
+  const std::vector<int32_t> sizes = SmallSizes();
+  for (auto _ : state) {
+    Asn1HeapRecord* heap = nullptr;
+    for (int32_t size : sizes) benchmark::DoNotOptimize(rtMemHeapAlloc(&heap, size));
+    rtMemHeapRelease(&heap);
+  }
+  state.SetItemsProcessed(state.iterations() * kSmallBlocks);
+}
+BENCHMARK(BM_CoreHeapSmallBlocks)->Unit(benchmark::kMicrosecond);
+
+void BM_CoreMallocSmallBlocks(benchmark::State& state) {
+  const std::vector<int32_t> sizes = SmallSizes();
+  std::vector<void*> blocks(sizes.size());
+  for (auto _ : state) {
+    for (size_t i = 0; i < sizes.size(); i++) {
+      blocks[i] = std::malloc(static_cast<size_t>(sizes[i]));
+      benchmark::DoNotOptimize(blocks[i]);
+    }
+    for (void* p : blocks) std::free(p);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kSmallBlocks);
+}
+BENCHMARK(BM_CoreMallocSmallBlocks)->Unit(benchmark::kMicrosecond);
+
+// 8 MiB in 100-byte pieces into a dynamic message buffer of 16 KiB, created before
+// state.range(0) values of 16 bytes were taken from the same heap (message and value heap are one
+// heap by default), as when values are decoded while a message is built.
+constexpr uint32_t kMessageTotal = 8 * 1024 * 1024;
+constexpr uint32_t kMessagePiece = 100;
+constexpr uint32_t kMessageStart = 16384;
+
+void BM_CoreMsgBufWrite(benchmark::State& state) {
+  std::vector<uint8_t> piece(kMessagePiece, 0x30);
+  ASN1CTXT ctxt;
+  rtInitContext(&ctxt, nullptr);
+  rtInitContextBuffer(&ctxt, nullptr, kMessageStart);
+  for (int64_t i = 0; i < state.range(0); i++) rtMemHeapAlloc(&ctxt.valueHeap, 16);
+  for (auto _ : state) {
+    for (uint32_t done = 0; done < kMessageTotal; done += kMessagePiece) {
+      rtWriteBytes(&ctxt, piece.data(), kMessagePiece);
+    }
+    benchmark::DoNotOptimize(ctxt.bufData);
+    state.PauseTiming();
+    // Back to the starting size; the block keeps its place among the values.
+    ctxt.bufData =
+        static_cast<uint8_t*>(rtMemHeapRealloc(&ctxt.msgHeap, ctxt.bufData, kMessageStart));
+    ctxt.bufSize = kMessageStart;
+    ctxt.byteIndex = 0;
+    state.ResumeTiming();
+  }
+  rtFreeContext(&ctxt);
+  state.SetBytesProcessed(state.iterations() * kMessageTotal);
+}
+BENCHMARK(BM_CoreMsgBufWrite)->Arg(0)->Arg(400000)->Unit(benchmark::kMillisecond);
+
 // The goals of the ratio table: the heap's allocation and release against malloc and free; the
 // list and the memory buffer are reported beside their standard counterparts.
 const struct Goals {
@@ -140,6 +209,8 @@ const struct Goals {
         bench::AddRatioGoal("BM_CoreHeapAllocRelease" + args, "BM_CoreMallocFree" + args, 1.2);
       }
     }
+    bench::AddRatioGoal("BM_CoreHeapSmallBlocks", "BM_CoreMallocSmallBlocks", 1.15);
+    bench::AddRatioGoal("BM_CoreMsgBufWrite/400000", "BM_CoreMsgBufWrite/0", 1.2);
     bench::AddRatioGoal("BM_CoreDListAppend", "BM_CoreStdListPushBack", 0);
     for (const char* piece : {"/4", "/16", "/64"}) {
       bench::AddRatioGoal(std::string("BM_CoreMemBufAppend") + piece,

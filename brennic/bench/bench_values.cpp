@@ -86,8 +86,60 @@ const std::string& FourByteText() {
   static std::string s = Text("\xF0\x9F\x98\x80\xF0\x9F\x98\x81\xF0\x9F\x8C\x8D\xF0\x9D\x84\x9E");
   return s;
 }
+// Text the way names, addresses and messages look: ASCII words, Cyrillic words, CJK, the euro sign
+// and emoji, the script changing every few characters; cut at a piece's end below `bytes`.
+std::string MixedText(size_t bytes) {
+  static const char* const kPieces[] = {
+      "Anna ",
+      "street ",
+      "12, ",
+      "Invoice ",
+      "OK. ",
+      "\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD ",                  // Cyrillic, 4 letters
+      "\xD1\x83\xD0\xBB. ",                                 // Cyrillic, 2 letters
+      "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0 ",  // Cyrillic, 6 letters
+      "\xE6\x9D\xB1\xE4\xBA\xAC",                           // CJK, 2 characters
+      "\xE5\x8C\x97\xE4\xBA\xAC\xE5\xB8\x82 ",              // CJK, 3 characters
+      "\xE6\xA0\xAA\xE5\xBC\x8F\xE4\xBC\x9A\xE7\xA4\xBE",   // CJK, 4 characters
+      "\xE2\x82\xAC",                                       // euro sign
+      "42\xE2\x82\xAC ",                                    // amount
+      "\xF0\x9F\x98\x80 ",                                  // emoji
+      "\xF0\x9F\x8E\x89",                                   // emoji
+  };
+  const size_t kinds = sizeof kPieces / sizeof kPieces[0];
+  uint64_t seed = 0x9E3779B97F4A7C15ull;  // its own sequence: the text does not depend on order
+  std::string s;
+  for (;;) {
+    seed ^= seed << 13;
+    seed ^= seed >> 7;
+    seed ^= seed << 17;
+    const char* piece = kPieces[(seed >> 16) % kinds];
+    if (s.size() + std::strlen(piece) > bytes) break;
+    s += piece;
+  }
+  return s;
+}
+const std::string& MixedText1K() {
+  static std::string s = MixedText(1u << 10);
+  return s;
+}
+const std::string& MixedText64K() {
+  static std::string s = MixedText(64u << 10);
+  return s;
+}
 const std::string& Utf8Text(int which) {
-  return which == 0 ? AsciiText() : which == 1 ? RussianText() : FourByteText();
+  switch (which) {
+    case 0:
+      return AsciiText();
+    case 1:
+      return RussianText();
+    case 2:
+      return FourByteText();
+    case 3:
+      return MixedText1K();
+    default:
+      return MixedText64K();
+  }
 }
 // The same texts as UTF-16 (surrogate pairs for the 4-byte characters), the input of the
 // writers.
@@ -554,6 +606,17 @@ void RegisterAll() {
     Add("WCSToUTF8/iconv" + k, ToUtf8Iconv, w);
     bench::AddRatioGoal("UTF8ToWCS/brennic" + k, "UTF8ToWCS/icu" + k, 1.0);
     bench::AddRatioGoal("WCSToUTF8/brennic" + k, "WCSToUTF8/icu" + k, 1.0);
+  }
+  // Mixed scripts, the script changing every few characters: the block paths rarely apply whole.
+  const char* mixed[] = {"mixed/1KiB", "mixed/64KiB"};
+  for (int m = 0; m < 2; ++m) {
+    std::string k = std::string("/") + mixed[m];
+    Add("UTF8ToWCS/brennic" + k, FromUtf8Brennic, 3 + m);
+    Add("UTF8ToWCS/icu" + k, FromUtf8Icu, 3 + m);
+    Add("WCSToUTF8/brennic" + k, ToUtf8Brennic, 3 + m);
+    Add("WCSToUTF8/icu" + k, ToUtf8Icu, 3 + m);
+    bench::AddRatioGoal("UTF8ToWCS/brennic" + k, "UTF8ToWCS/icu" + k, 0.8);
+    bench::AddRatioGoal("WCSToUTF8/brennic" + k, "WCSToUTF8/icu" + k, 0.8);
   }
   Add("HexDumpToFile/brennic/64KiB", HexDumpBrennic);
   Add("HexDumpToFile/fprintf/64KiB", HexDumpFprintf);

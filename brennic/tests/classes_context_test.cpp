@@ -341,6 +341,29 @@ TEST(ControlType, SetMsgBufAllocatesFromTheBuffersHeap) {
   EXPECT_NE(value, nullptr);
 }
 
+// Memory a control object took before it was bound to a message buffer goes back to the heap that
+// holds it: neither the buffer's heap is damaged nor a block freed twice (AddressSanitizer).
+TEST(ControlType, MemoryTakenBeforeSetMsgBufGoesBackToItsOwnHeap) {
+  TestBuffer buffer;
+  ASN1CtxtPtr own(new ASN1Context());
+  TestType control(*own);
+  ASSERT_NE(buffer.getCtxtPtr(), nullptr);
+  void* before[3];
+  for (void*& p : before) {
+    p = control.memAlloc(16);
+    ASSERT_NE(p, nullptr);
+  }
+  control.setMsgBuf(buffer);
+  void* after = control.memAlloc(16);
+  char* grown = static_cast<char*>(control.memRealloc(before[2], 64));
+  ASSERT_NE(grown, nullptr);
+  for (void* p : {before[0], before[1], after, static_cast<void*>(grown)}) control.memFreePtr(p);
+  const Asn1HeapRecord* heap = buffer.getCtxtPtr()->valueHeap;
+  for (const Asn1HeapBlock *b = heap->head, *newer = nullptr; b; newer = b, b = b->next) {
+    ASSERT_EQ(b->prev, newer);
+  }
+}
+
 TEST(VirtualSlots, OrderIsTheBinaryInterface) {
   // Slots 0 and 1 belong to the virtual destructor.
   EXPECT_EQ(VirtualSlot(&ASN1MessageBufferIF::getContext), 2u);

@@ -169,6 +169,39 @@ TEST_F(SeqOfListTest, OwnedListGoesBackToTheHeapWithTheObject) {
   EXPECT_EQ(HeapBlocks(heap()), blocks);
 }
 
+// Elements decoded the usual way, each allocated together with its node, stay readable after
+// clear() and after the list object is gone (a freed element shows under AddressSanitizer).
+TEST_F(SeqOfListTest, ClearAndDestructionLeaveElementsMadeWithTheirNodes) {
+  auto decodeInto = [&](_Asn1RTDList* lst) {
+    std::vector<int64_t*> elems;
+    for (int64_t v : {10, 20}) {
+      int64_t* e = static_cast<int64_t*>(rtMemHeapAllocZ_ELEMDNODE(&ctxt->GetPtr()->valueHeap, 8));
+      if (!e) break;
+      *e = v;
+      rtDListAppendNode(ctxt->GetPtr(), lst, e);
+      elems.push_back(e);
+    }
+    return elems;
+  };
+  _Asn1RTDList decoded;
+  rtDListInit(&decoded);
+  std::vector<int64_t*> cleared = decodeInto(&decoded);
+  ASSERT_EQ(cleared.size(), 2u);
+  TestList wrapper(*ctxt, decoded, 0);
+  wrapper.clear();
+  EXPECT_EQ(wrapper.size(), 0);
+  EXPECT_EQ(*cleared[0] + *cleared[1], 30);
+
+  std::vector<int64_t*> destroyed;
+  {
+    TestList owned(*ctxt);
+    destroyed = decodeInto(owned);
+  }
+  ASSERT_EQ(destroyed.size(), 2u);
+  EXPECT_EQ(*destroyed[0] + *destroyed[1], 30);
+  EXPECT_TRUE(HeapLinksConsistent(heap()));
+}
+
 TEST_F(SeqOfListTest, CallersListsAreUsedInPlace) {
   _Asn1RTDList* plain = list;  // three nodes
   size_t blocks = HeapBlocks(heap());

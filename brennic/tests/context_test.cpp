@@ -144,6 +144,81 @@ TEST(Context, SetMemHeapSharesAndReleases) {
   rtFreeContext(&a);
 }
 
+// Blocks a context owns (its stream record, the nodes of its user lists, its dynamic message
+// buffer) go back to the heap that holds them after its heaps were replaced: whether the old heap
+// lives on beside the new one or goes with the replacement. A block given back to the wrong heap
+// shows as a second free or a use after free under AddressSanitizer.
+TEST(Context, OwnBlocksFollowTheContextToItsNewHeap) {
+  enum Owned { kStream, kUserList1, kUserList2, kMsgBuffer };
+  for (Owned owned : {kStream, kUserList1, kUserList2, kMsgBuffer}) {
+    for (bool oldHeapGoes : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "block " << owned << ", old heap goes " << oldHeapGoes);
+      ASN1CTXT a, b;
+      ASSERT_EQ(rtInitContext(&a, nullptr), 0);
+      ASSERT_EQ(rtInitContext(&b, nullptr), 0);
+      bool msg = owned == kMsgBuffer;
+      // With the other slot moved first, the old heap's last reference goes with the second move.
+      if (oldHeapGoes) (msg ? rtCtxtSetMemHeap : rtCtxtSetMsgMemHeap)(&a, &b);
+      int value = 7;
+      void* block = nullptr;
+      switch (owned) {
+        case kStream:
+          ASSERT_EQ(rtStreamInit(&a), 0);
+          block = a.stream;
+          break;
+        case kUserList1:
+        case kUserList2: {
+          Asn1SingleList* list = owned == kUserList1 ? &a.userList1 : &a.userList2;
+          ASSERT_NE(rtSListAppend(list, &value), nullptr);
+          ASSERT_NE(rtSListAppend(list, &value), nullptr);
+          block = list->head;
+          break;
+        }
+        case kMsgBuffer:
+          ASSERT_EQ(rtInitContextBuffer(&a, nullptr, 16), 0);
+          ASSERT_EQ(rtWriteBytes(&a, reinterpret_cast<const uint8_t*>("abc"), 3), 0);
+          block = a.bufData;
+          break;
+      }
+      (msg ? rtCtxtSetMsgMemHeap : rtCtxtSetMemHeap)(&a, &b);
+      Asn1HeapRecord* bHeap = msg ? b.msgHeap : b.valueHeap;
+      EXPECT_TRUE(HeapHolds(bHeap, block)) << "the block lives as long as the context";
+      if (owned == kMsgBuffer) {
+        ASSERT_EQ(rtWriteBytes(&a, reinterpret_cast<const uint8_t*>("defghijklmnopqrstu"), 18), 0);
+        EXPECT_EQ(std::memcmp(a.bufData, "abcdefghijklmnopqrstu", 21), 0);
+      }
+      size_t bBlocks = HeapBlocks(bHeap);
+      rtFreeContext(&a);
+      EXPECT_LT(HeapBlocks(bHeap), bBlocks) << "given back early";
+      EXPECT_TRUE(HeapLinksConsistent(bHeap));
+      rtFreeContext(&b);
+    }
+  }
+}
+
+// The shared-buffer mark takes no bit of the caller's flag word: a caller's 0x8000 survives a new
+// buffer and growth, and does not keep rtFreeContext from giving the buffer back.
+TEST(Context, CallersFlagsAreNotTheLibrarysMarks) {
+  ASN1CTXT a, b;
+  ASSERT_EQ(rtInitContext(&a, nullptr), 0);
+  ASSERT_EQ(rtInitContext(&b, nullptr), 0);
+  rtCtxtSetMsgMemHeap(&a, &b);  // b's heap outlives a, so what a leaves behind shows
+  size_t base = HeapBlocks(b.msgHeap);
+  rtCtxtSetFlag(&a, 0x8004);
+  ASSERT_EQ(rtInitContextBuffer(&a, nullptr, 4), 0);
+  EXPECT_EQ(a.flags, 0x8004);
+  ASSERT_EQ(rtWriteBytes(&a, reinterpret_cast<const uint8_t*>("abcdef"), 6), 0);
+  EXPECT_EQ(a.flags, 0x8004) << "growth";
+  uint8_t callers[8];
+  ASSERT_EQ(rtInitContextBuffer(&a, callers, sizeof callers), 0);
+  EXPECT_EQ(a.flags, 0x8004) << "caller's buffer";
+  ASSERT_EQ(rtInitContextBuffer(&a, nullptr, 4), 0);
+  EXPECT_EQ(HeapBlocks(b.msgHeap), base + 2) << "the grown buffer and the last one";
+  rtFreeContext(&a);
+  EXPECT_EQ(HeapBlocks(b.msgHeap), base + 1) << "the last buffer is given back";
+  rtFreeContext(&b);
+}
+
 TEST(Context, CopyContextCopiesTheBufferUnitAndFlags) {
   ASN1CTXT src, dst;
   ASSERT_EQ(rtInitContext(&src, nullptr), 0);
@@ -160,8 +235,10 @@ TEST(Context, CopyContextCopiesTheBufferUnitAndFlags) {
   EXPECT_EQ(dst.bufSize, 256u);
   EXPECT_EQ(dst.bitOffset, 3);
   EXPECT_EQ(dst.bufDynamic, 1);
-  EXPECT_EQ(dst.flags, 0x0004 | ASN1FLAG_SHAREDBUF) << "both now share a dynamic buffer";
-  EXPECT_EQ(src.flags, 0x0004 | ASN1FLAG_SHAREDBUF);
+  EXPECT_EQ(dst.flags, 0x0004);
+  EXPECT_EQ(src.flags, 0x0004) << "the shared mark takes no bit of the caller's flags";
+  EXPECT_EQ(dst.bufShared, 1) << "both now share a dynamic buffer";
+  EXPECT_EQ(src.bufShared, 1);
   EXPECT_EQ(dst.errInfo.status, 0);
   EXPECT_EQ(dst.valueHeap, dstHeap);
   rtFreeContext(&dst);
@@ -213,8 +290,8 @@ TEST(Context, GrowingASharedBufferLeavesTheOtherContextsBuffer) {
   EXPECT_EQ(std::memcmp(dst.bufData, "abcde", 5), 0);
   EXPECT_TRUE(HeapHolds(src.msgHeap, src.bufData));
   EXPECT_EQ(std::memcmp(src.bufData, "abcd", 4), 0);
-  EXPECT_FALSE(dst.flags & ASN1FLAG_SHAREDBUF) << "the copy is dst's own";
-  EXPECT_TRUE(src.flags & ASN1FLAG_SHAREDBUF);
+  EXPECT_EQ(dst.bufShared, 0) << "the copy is dst's own";
+  EXPECT_EQ(src.bufShared, 1);
   rtFreeContext(&dst);
   rtFreeContext(&src);
 }

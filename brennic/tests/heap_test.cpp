@@ -2,6 +2,7 @@
 #include <brennic/asn1context.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "support/class_fixtures.h"
@@ -110,16 +111,63 @@ TEST(Heap, AllocZClearsAndElemNodeSitsBehindItsNode) {
   unsigned char* z = static_cast<unsigned char*>(rtMemHeapAllocZ(&heap, 64));
   ASSERT_NE(z, nullptr);
   for (int i = 0; i < 64; i++) EXPECT_EQ(z[i], 0);
-  unsigned char* elem = static_cast<unsigned char*>(rtMemHeapAllocZ_ELEMDNODE(&heap, 24));
-  ASSERT_NE(elem, nullptr);
-  _Asn1RTDListNode* node = reinterpret_cast<_Asn1RTDListNode*>(elem) - 1;
-  EXPECT_TRUE(HeapHolds(heap, node)) << "node and element are one block";
-  EXPECT_EQ(node->data, nullptr);
-  EXPECT_EQ(node->next, nullptr);
-  for (int i = 0; i < 24; i++) EXPECT_EQ(elem[i], 0);
+  // The element keeps malloc's alignment, whatever its size.
+  for (int size : {1, 8, 24, 100}) {
+    unsigned char* elem = static_cast<unsigned char*>(rtMemHeapAllocZ_ELEMDNODE(&heap, size));
+    ASSERT_NE(elem, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(elem) % (2 * sizeof(void*)), 0u) << size;
+    _Asn1RTDListNode* node = reinterpret_cast<_Asn1RTDListNode*>(elem) - 1;
+    EXPECT_TRUE(HeapHolds(heap, reinterpret_cast<void**>(node) - 1))
+        << "node and element are one block";
+    EXPECT_EQ(node->data, nullptr);
+    EXPECT_EQ(node->next, nullptr);
+    for (int i = 0; i < size; i++) EXPECT_EQ(elem[i], 0);
+  }
   EXPECT_EQ(rtMemHeapAlloc(&heap, -1), nullptr);
   EXPECT_EQ(rtMemHeapAllocZ_ELEMDNODE(&heap, -1), nullptr);
   rtMemHeapRelease(&heap);
+}
+
+// A block given back through a heap that does not hold it leaves that heap alone: it is taken out
+// of its own heap when it sits in the middle of that heap's list, and left to its heap's release
+// at either end. Resizing such an end block gives a new block of the heap asked. Either heap's
+// release then frees each block once (a second free shows under AddressSanitizer).
+TEST(Heap, BlocksOfAnotherHeapGoBackOnlyToTheirOwn) {
+  for (int which : {0, 1, 2}) {  // oldest, middle, newest block of the other heap
+    for (bool resize : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "block " << which << ", resize " << resize);
+      Asn1HeapRecord* own = nullptr;
+      Asn1HeapRecord* other = nullptr;
+      void* mine = rtMemHeapAlloc(&own, 8);
+      ASSERT_NE(mine, nullptr);
+      void* blocks[3];
+      for (void*& p : blocks) {
+        p = rtMemHeapAlloc(&other, 8);
+        ASSERT_NE(p, nullptr);
+        std::memcpy(p, "abcdefg", 8);
+      }
+      if (resize) {
+        char* grown = static_cast<char*>(rtMemHeapRealloc(&own, blocks[which], 64));
+        ASSERT_NE(grown, nullptr);
+        EXPECT_STREQ(grown, "abcdefg");
+        if (which == 1) {
+          EXPECT_TRUE(HeapHolds(other, grown)) << "a middle block is resized where it is";
+        } else {
+          EXPECT_TRUE(HeapHolds(own, grown)) << "an end block's contents move to a new block";
+          EXPECT_TRUE(HeapHolds(other, blocks[which]));
+        }
+      } else {
+        rtMemHeapFreePtr(&own, blocks[which]);
+        EXPECT_EQ(HeapBlocks(other), which == 1 ? 2u : 3u);
+        EXPECT_EQ(HeapBlocks(own), 1u);
+      }
+      EXPECT_TRUE(HeapHolds(own, mine));
+      EXPECT_TRUE(HeapLinksConsistent(own));
+      EXPECT_TRUE(HeapLinksConsistent(other));
+      rtMemHeapRelease(&other);
+      rtMemHeapRelease(&own);
+    }
+  }
 }
 
 TEST(Heap, ReleaseFreesOnlyWithTheLastReference) {

@@ -154,6 +154,32 @@ TEST_F(ListTest, FreeNodesLeavesElements) {
   EXPECT_EQ(HeapBlocks(ctxt.valueHeap), base);
   EXPECT_TRUE(HeapHolds(ctxt.valueHeap, elem));
   EXPECT_EQ(list.count, 0u);
+
+  // A node allocated with its element stays with it: the element remains readable (a freed one
+  // shows under AddressSanitizer) and goes with the heap.
+  int64_t* pair = static_cast<int64_t*>(rtMemHeapAllocZ_ELEMDNODE(&ctxt.valueHeap, 8));
+  ASSERT_NE(pair, nullptr);
+  *pair = 42;
+  rtDListAppendNode(&ctxt, &list, pair);
+  rtDListAppend(&ctxt, &list, elem);
+  rtDListFreeNodes(&ctxt, &list);
+  EXPECT_EQ(*pair, 42);
+  EXPECT_EQ(HeapBlocks(ctxt.valueHeap), base + 1);
+  EXPECT_EQ(list.head, nullptr);
+}
+
+// A node/element pair whose node was given another element still goes back as one block, and the
+// other element with it.
+TEST_F(ListTest, FreeAllGivesBackAPairWhoseElementWasReplaced) {
+  size_t base = HeapBlocks(ctxt.valueHeap);
+  void* pair = rtMemHeapAllocZ_ELEMDNODE(&ctxt.valueHeap, 16);
+  ASSERT_NE(pair, nullptr);
+  _Asn1RTDListNode* node = rtDListAppendNode(&ctxt, &list, pair);
+  ASSERT_NE(node, nullptr);
+  node->data = rtMemHeapAlloc(&ctxt.valueHeap, 16);
+  rtDListFreeAll(&ctxt, &list);
+  EXPECT_EQ(HeapBlocks(ctxt.valueHeap), base);
+  EXPECT_TRUE(HeapLinksConsistent(ctxt.valueHeap));
 }
 
 TEST_F(ListTest, ToArrayAllocatesOnlyWhenTheCapacityIsShort) {

@@ -107,6 +107,28 @@ TEST_F(MemBufTest, FreeGivesBackOnlyDynamicMemory) {
 
 // Memory the buffer does not own (isDynamic 0) holds valid bytes too: growth carries them into
 // the new heap block instead of dropping them.
+// A memory buffer whose context's value heap was replaced keeps growing and is given back without
+// touching the new heap's ends: its block stays with the heap that holds it.
+TEST(MemBuf, GrowsAndFreesAfterTheContextsHeapChanged) {
+  ASN1CTXT a, b;
+  ASSERT_EQ(rtInitContext(&a, nullptr), 0);
+  ASSERT_EQ(rtInitContext(&b, nullptr), 0);
+  ASN1MemBuf buf;
+  rtMemBufInit(&a, &buf, 16);
+  ASSERT_EQ(rtMemBufAppend(&buf, reinterpret_cast<const uint8_t*>("0123456789"), 10), 0);
+  rtCtxtSetMemHeap(&a, &b);
+  ASSERT_EQ(rtMemBufAppend(&buf, reinterpret_cast<const uint8_t*>("abcdefghij"), 10), 0);
+  int32_t len = 0;
+  uint8_t* data = rtMemBufGetData(&buf, &len);
+  ASSERT_EQ(len, 20);
+  EXPECT_EQ(std::memcmp(data, "0123456789abcdefghij", 20), 0);
+  EXPECT_TRUE(HeapLinksConsistent(b.valueHeap));
+  rtMemBufFree(&buf);
+  EXPECT_TRUE(HeapLinksConsistent(b.valueHeap));
+  rtFreeContext(&a);
+  rtFreeContext(&b);
+}
+
 TEST_F(MemBufTest, GrowthFromCallersMemoryKeepsItsBytes) {
   uint8_t own[4] = {'w', 'x', 'y', 'z'};
   buf.data = own;

@@ -103,6 +103,58 @@ TEST(UTF8ToWCS, MatchesTheReferenceAcrossRunsAndArraySizes) {
   }
 }
 
+// Text whose characters change length every one or two characters, the way names and addresses
+// look, with faults mixed in: both conversions must match the reference for every array size,
+// and leave every unit or byte of the array past what they report untouched, also when they
+// fail.
+TEST(UTF8ToWCS, MixedScriptsMatchTheReferenceAndWriteNothingMore) {
+  const char* pieces[] = {"a", "Zq ", "\xD0\x96", "\xE2\x82\xAC", "\xE6\x9D\xB1",
+                          "\xF0\x9F\x98\x80", "\xF4\x8F\xBF\xBF", "\xDF\xBF",
+                          // faults and the forms only the character path takes
+                          "\x80", "\xC3", "\xE2\x82", "\xF8\x88\x80\x80\x80", "\xFE"};
+  uint32_t seed = 11;
+  for (int round = 0; round < 400; ++round) {
+    std::string text;
+    const size_t kinds = round % 3 == 0 ? 13 : 8;  // two rounds in three are free of faults
+    const int n = 10 + round % 40;
+    for (int i = 0; i < n; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      text += pieces[(seed >> 16) % kinds];
+    }
+    for (size_t size = 0; size <= text.size() + 1; ++size) {
+      std::vector<ASN1WCHAR> ref(size + 8, 0xEEEE), got(size + 8, 0xEEEE);
+      int r = reference::UTF8ToWCS(text.c_str(), ref.data(), size);
+      ASSERT_EQ(rtUTF8ToWCS(nullptr, text.c_str(), got.data(), size), r)
+          << "round " << round << " size " << size;
+      ASSERT_TRUE(got == ref) << "round " << round << " size " << size;
+    }
+    EXPECT_EQ(rtUTF8ToWCS(nullptr, text.c_str(), nullptr, 0),
+              reference::UTF8ToWCS(text.c_str(), nullptr, 0));
+  }
+}
+
+TEST(WCSToUTF8, MixedUnitsMatchTheReferenceAndWriteNothingMore) {
+  const ASN1WCHAR kinds[] = {0x41,  0x20,   0x7F,   0x416,  0x20AC, 0x80,  0x7FF,
+                             0x800, 0x6771, 0xD83D, 0xDE00, 0xFFFF, 0x0000};
+  uint32_t seed = 5;
+  for (int round = 0; round < 400; ++round) {
+    std::vector<ASN1WCHAR> text;
+    const int n = 1 + round % 60;
+    for (int i = 0; i < n; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      // Every other round mostly ASCII, so that blocks of every length meet.
+      text.push_back(kinds[(seed >> 16) % (round % 2 ? 5 : sizeof kinds / sizeof kinds[0])]);
+    }
+    for (size_t size = 0; size <= 3 * text.size() + 1; ++size) {
+      std::vector<uint8_t> ref(size + 32, 0xEE), got(size + 32, 0xEE);
+      int r = reference::WCSToUTF8(text.data(), text.size(), ref.data(), size);
+      ASSERT_EQ(rtWCSToUTF8(nullptr, text.data(), text.size(), got.data(), size), r)
+          << "round " << round << " size " << size;
+      ASSERT_TRUE(got == ref) << "round " << round << " size " << size;
+    }
+  }
+}
+
 TEST(WCSToUTF8, EncodesEachUnitOnItsOwn) {
   const ASN1WCHAR text[] = {0x41, 0xE9, 0x20AC};
   uint8_t buf[9];

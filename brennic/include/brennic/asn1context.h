@@ -37,10 +37,6 @@ struct ASN1Stream; /* <brennic/asn1stream.h> */
 #define ASN1CTXT_MARKER 0x1aa2a34aU
 /* Context flag: rtFreeContext leaves a dynamic message buffer to the heap instead of freeing it. */
 #define ASN1FLAG_KEEPBUF 0x100
-/* Context flag set by rtCopyContext on both contexts when they come to share a dynamic message
- * buffer: neither frees it nor moves it in place; it goes with its heap. The library clears it
- * when the context gets a buffer of its own (rtInitContextBuffer, growth in rtCheckBuffer). */
-#define ASN1FLAG_SHAREDBUF 0x8000
 /* Heap flag: the heap record was allocated by rtMemHeapCreate and goes with the heap. */
 #define ASN1HEAP_OWNREC 0x10000000U
 
@@ -75,16 +71,21 @@ struct ASN1CTXT {
   Asn1HeapRecord* valueHeap; /* heap of values, list nodes, copies, stream records */
   /* The message buffer: these five fields form one unit (rtCopyContext copies them together). */
   uint8_t* bufData;
-  uint32_t byteIndex;        /* next byte to read or write */
-  uint32_t bufSize;          /* size of the buffer in bytes */
-  int16_t bitOffset;         /* bit position in the current byte; 8 is a byte boundary */
-  uint8_t bufDynamic;        /* 1: allocated by the runtime from msgHeap; 0: the caller's */
+  uint32_t byteIndex; /* next byte to read or write */
+  uint32_t bufSize;   /* size of the buffer in bytes */
+  int16_t bitOffset;  /* bit position in the current byte; 8 is a byte boundary */
+  uint8_t bufDynamic; /* 1: allocated by the runtime from msgHeap; 0: the caller's */
+  /* The library's own (room no operation of the interface uses): 1 while rtCopyContext has made
+   * two contexts describe this dynamic buffer. Neither then frees it nor moves it in place; it
+   * goes with its heap. Cleared when the context gets a buffer of its own (rtInitContextBuffer,
+   * growth in rtCheckBuffer). Callers neither set nor read it; the flag word stays theirs. */
+  uint8_t bufShared;
   struct ASN1Stream* stream; /* attached stream record or null */
   Asn1ErrorInfo errInfo;     /* errInfo.status: the first failure since the last reset */
   Asn1SingleList userList1;  /* owned by the context, emptied by rtFreeContext */
   Asn1SingleList userList2;
   uint32_t initMarker; /* ASN1CTXT_MARKER while initialised, 0 after rtFreeContext */
-  uint16_t flags;      /* set with rtCtxtSetFlag; ASN1FLAG_KEEPBUF */
+  uint16_t flags;      /* set with rtCtxtSetFlag; the library reads ASN1FLAG_KEEPBUF only */
   void* userPtr;       /* caller's pointer given to rtInitContext */
 };
 
@@ -103,7 +104,7 @@ BRENNIC_API int rtInitContext(ASN1CTXT* pctxt, void* userPtr);
  * Neither failure is recorded in errInfo. */
 BRENNIC_API int rtInitContextBuffer(ASN1CTXT* pctxt, uint8_t* bufaddr, uint32_t bufsiz);
 
-/* Frees a dynamic message buffer (unless ASN1FLAG_KEEPBUF or ASN1FLAG_SHAREDBUF is set),
+/* Frees a dynamic message buffer (unless ASN1FLAG_KEEPBUF is set or the buffer is shared),
  * releases the stream record, empties both user lists, releases valueHeap then msgHeap, sets both
  * heap slots to null and clears the marker. Does nothing for a context that is not initialised,
  * so a second call is harmless.
@@ -111,13 +112,13 @@ BRENNIC_API int rtInitContextBuffer(ASN1CTXT* pctxt, uint8_t* bufaddr, uint32_t 
  * A buffer shared through rtCopyContext stays in its heap and goes with it, so whichever of the
  * sharing contexts is freed first, the buffer is freed exactly once and the other context does
  * not lose it while that heap lives. A buffer that is not a block of this context's message heap
- * (after rtCtxtSetMsgMemHeap, say) is left alone as well. */
+ * (one the caller gave back already, say) is left alone as well. */
 BRENNIC_API void rtFreeContext(ASN1CTXT* pctxt);
 
 /* Copies the five buffer fields and flags from pSrc into pDest; both then describe one message
  * buffer. Heaps, stream, error information, lists and marker of pDest are not touched. Null
- * arguments are ignored. When the buffer is dynamic, ASN1FLAG_SHAREDBUF is set in both contexts
- * (see rtFreeContext); that flag is the one change made to pSrc. */
+ * arguments are ignored. When the buffer is dynamic, both contexts mark it as shared (bufShared,
+ * see rtFreeContext); that mark is the one change made to pSrc. */
 BRENNIC_API void rtCopyContext(ASN1CTXT* pDest, ASN1CTXT* pSrc);
 
 /* flags |= mask. No operation clears a flag. */
@@ -125,7 +126,14 @@ BRENNIC_API void rtCtxtSetFlag(ASN1CTXT* pctxt, uint16_t mask);
 
 /* Make pctxt's valueHeap (msgHeap) refer to pSrcCtxt's, releasing the old heap and taking one
  * reference to the new one. Nothing happens when either context is null or both already share
- * the heap. */
+ * the heap.
+ *
+ * The blocks the context itself owns move along to the new heap, so that they live as long as
+ * the context and are given back to the heap that holds them: for the value heap the stream
+ * record and the nodes of userList1/userList2 (while those lists belong to this context), for the
+ * message heap an unshared dynamic message buffer. Other blocks taken from the old heap stay
+ * there; giving one of them back through the new heap takes it out of the old one, or, when it is
+ * one of the old heap's ends, leaves it to the old heap's release (see rtMemHeapFreePtr). */
 BRENNIC_API void rtCtxtSetMemHeap(ASN1CTXT* pctxt, ASN1CTXT* pSrcCtxt);
 BRENNIC_API void rtCtxtSetMsgMemHeap(ASN1CTXT* pctxt, ASN1CTXT* pSrcCtxt);
 
@@ -142,20 +150,25 @@ BRENNIC_API void* rtMemHeapAlloc(Asn1HeapRecord** ppHeap, int32_t nbytes);
 BRENNIC_API void* rtMemHeapAllocZ(Asn1HeapRecord** ppHeap, int32_t nbytes);
 
 /* One cleared allocation holding a list node directly followed by an element of nbytes; returns
- * the element (null on failure). rtDListAppendNode links it without a further allocation and
- * rtDListFreeAll gives the pair back as one block. */
+ * the element (null on failure), aligned as malloc aligns. rtDListAppendNode links it without a
+ * further allocation and rtDListFreeAll gives the pair back as one block; rtDListFreeNodes leaves
+ * such a pair to the heap. The element is not a block of its own: give it back with the list
+ * (rtDListFreeAll), not with rtMemHeapFreePtr. */
 BRENNIC_API void* rtMemHeapAllocZ_ELEMDNODE(Asn1HeapRecord** ppHeap, int32_t nbytes);
 
 /* Resizes a block to nbytes, keeping its contents up to the smaller of the two sizes; the result
  * may be the old pointer (grown or shrunk in place) or a new one, in which case the old pointer is
- * no longer valid. A null old pointer is a plain allocation. The old block must belong to this
- * heap. Returns null for a null slot, a slot without a heap, a negative size or an allocation
- * failure; the old block is then left as it is. */
+ * no longer valid. A null old pointer is a plain allocation. A block that another heap holds at
+ * one of its ends (taken before the context's heap was replaced) stays with that heap: the result
+ * is then a new block of this heap with the contents. Returns null for a null slot, a slot
+ * without a heap, a negative size or an allocation failure; the old block is then left as it is. */
 BRENNIC_API void* rtMemHeapRealloc(Asn1HeapRecord** ppHeap, void* pOld, int32_t nbytes);
 
-/* Gives one block back early. Null pointer, null slot or empty slot: nothing happens. The pointer
- * must be a block of this heap that was not given back before: it is not checked, and anything
- * else is undefined, as with free. */
+/* Gives one block back early, in constant time. Null pointer, null slot or empty slot: nothing
+ * happens. A block of another heap is given back only to the heap that holds it: one in the middle
+ * of that heap's list is taken out of it through its own links, one at either end is left to that
+ * heap's release. The pointer must be a heap block that was not given back before: anything else
+ * is undefined, as with free. */
 BRENNIC_API void rtMemHeapFreePtr(Asn1HeapRecord** ppHeap, void* pMem);
 
 /* Always 1: the heap cannot tell its own pointers from others. */

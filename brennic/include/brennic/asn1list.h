@@ -83,11 +83,14 @@ BRENNIC_API int32_t rtDListFindIndexByData(const _Asn1RTDList* pList, const void
  * heap until the heap is released. node must belong to pList. */
 BRENNIC_API void rtDListRemove(_Asn1RTDList* pList, _Asn1RTDListNode* node);
 
-/* Gives every node back to the context's value heap (elements untouched) and empties the list. */
+/* Gives every node back to the context's value heap (elements untouched) and empties the list.
+ * A node allocated together with its element (rtMemHeapAllocZ_ELEMDNODE) shares the element's
+ * block, so it stays with the element in the heap and goes when the heap is released. */
 BRENNIC_API void rtDListFreeNodes(ASN1CTXT* pctxt, _Asn1RTDList* pList);
 
 /* Gives every element and every node back to the value heap and empties the list. An element
- * that shares its node's allocation (rtMemHeapAllocZ_ELEMDNODE) goes back with its node. */
+ * that shares its node's allocation (rtMemHeapAllocZ_ELEMDNODE) goes back with its node; when
+ * the node was given another element since, that element is given back too. */
 BRENNIC_API void rtDListFreeAll(ASN1CTXT* pctxt, _Asn1RTDList* pList);
 
 /* Copies elemSize bytes of every element, in list order, into an array.

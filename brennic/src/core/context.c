@@ -28,7 +28,7 @@ int rtInitContextBuffer(ASN1CTXT* pctxt, uint8_t* bufaddr, uint32_t bufsiz) {
     pctxt->bufData = bufaddr;
     pctxt->bufSize = bufsiz;
     pctxt->bufDynamic = 0;
-    pctxt->flags &= (uint16_t)~ASN1FLAG_SHAREDBUF;
+    pctxt->bufShared = 0;
   } else {
     uint32_t size = bufsiz != 0 ? bufsiz : DEFAULT_BUFFER_SIZE;
     uint8_t* mem = size <= BRN_HEAP_MAX_SIZE ? (uint8_t*)brnHeapAlloc(&pctxt->msgHeap, size) : NULL;
@@ -38,7 +38,7 @@ int rtInitContextBuffer(ASN1CTXT* pctxt, uint8_t* bufaddr, uint32_t bufsiz) {
     pctxt->bufData = mem;
     pctxt->bufSize = size;
     pctxt->bufDynamic = 1;
-    pctxt->flags &= (uint16_t)~ASN1FLAG_SHAREDBUF;
+    pctxt->bufShared = 0;
   }
   pctxt->byteIndex = 0;
   pctxt->bitOffset = 8;
@@ -55,9 +55,10 @@ static int msgHeapDiesWithContext(const ASN1CTXT* pctxt) {
 void rtFreeContext(ASN1CTXT* pctxt) {
   if (pctxt == NULL || pctxt->initMarker != ASN1CTXT_MARKER) return;
   /* Only an unshared buffer that is a block of this context's own message heap is given back
-   * early; any other goes with its heap. The search is skipped when the heap goes anyway. */
-  if (pctxt->bufDynamic == 1 && pctxt->bufData != NULL &&
-      !(pctxt->flags & (ASN1FLAG_KEEPBUF | ASN1FLAG_SHAREDBUF)) && !msgHeapDiesWithContext(pctxt) &&
+   * early; any other goes with its heap. The search (which also spares a buffer the caller gave
+   * back already) is skipped when the heap goes anyway. */
+  if (pctxt->bufDynamic == 1 && pctxt->bufData != NULL && !(pctxt->flags & ASN1FLAG_KEEPBUF) &&
+      !pctxt->bufShared && !msgHeapDiesWithContext(pctxt) &&
       brnHeapFindBlock(pctxt->msgHeap, pctxt->bufData) != NULL) {
     rtMemHeapFreePtr(&pctxt->msgHeap, pctxt->bufData);
   }
@@ -75,12 +76,13 @@ void rtFreeContext(ASN1CTXT* pctxt) {
 void rtCopyContext(ASN1CTXT* pDest, ASN1CTXT* pSrc) {
   if (pDest == NULL || pSrc == NULL || pDest == pSrc) return;
   /* From now on two contexts describe this buffer: neither may free or move it. */
-  if (pSrc->bufDynamic == 1 && pSrc->bufData != NULL) pSrc->flags |= ASN1FLAG_SHAREDBUF;
+  if (pSrc->bufDynamic == 1 && pSrc->bufData != NULL) pSrc->bufShared = 1;
   pDest->bufData = pSrc->bufData;
   pDest->byteIndex = pSrc->byteIndex;
   pDest->bufSize = pSrc->bufSize;
   pDest->bitOffset = pSrc->bitOffset;
   pDest->bufDynamic = pSrc->bufDynamic;
+  pDest->bufShared = pSrc->bufShared;
   pDest->flags = pSrc->flags;
 }
 
@@ -95,14 +97,38 @@ static void shareHeap(Asn1HeapRecord** slot, Asn1HeapRecord* source) {
   if (source != NULL) source->refCount++;
 }
 
+static void moveListNodes(ASN1CTXT* pctxt, Asn1SingleList* list, Asn1HeapRecord* to) {
+  Asn1SingleListNode* node;
+  if (list->ctxt != pctxt) return; /* nodes of another context's heap, or of malloc */
+  for (node = list->head; node != NULL; node = node->next) {
+    brnHeapMoveBlock(pctxt->valueHeap, to, node);
+  }
+}
+
 void rtCtxtSetMemHeap(ASN1CTXT* pctxt, ASN1CTXT* pSrcCtxt) {
+  Asn1HeapRecord* to;
   if (pctxt == NULL || pSrcCtxt == NULL) return;
-  shareHeap(&pctxt->valueHeap, pSrcCtxt->valueHeap);
+  to = pSrcCtxt->valueHeap;
+  if (pctxt->valueHeap == to) return;
+  /* The context's own blocks follow it: the old heap may go with this release. */
+  if (pctxt->valueHeap != NULL && to != NULL) {
+    if (pctxt->stream != NULL) brnHeapMoveBlock(pctxt->valueHeap, to, pctxt->stream);
+    moveListNodes(pctxt, &pctxt->userList1, to);
+    moveListNodes(pctxt, &pctxt->userList2, to);
+  }
+  shareHeap(&pctxt->valueHeap, to);
 }
 
 void rtCtxtSetMsgMemHeap(ASN1CTXT* pctxt, ASN1CTXT* pSrcCtxt) {
+  Asn1HeapRecord* to;
   if (pctxt == NULL || pSrcCtxt == NULL) return;
-  shareHeap(&pctxt->msgHeap, pSrcCtxt->msgHeap);
+  to = pSrcCtxt->msgHeap;
+  if (pctxt->msgHeap == to) return;
+  if (pctxt->msgHeap != NULL && to != NULL && pctxt->bufDynamic == 1 && pctxt->bufData != NULL &&
+      !pctxt->bufShared) {
+    brnHeapMoveBlock(pctxt->msgHeap, to, pctxt->bufData);
+  }
+  shareHeap(&pctxt->msgHeap, to);
 }
 
 void rtMemFreeOpenSeqExt(ASN1CTXT* pctxt, _Asn1RTDList* pList) {

@@ -165,7 +165,8 @@ void rtDListFreeNodes(ASN1CTXT* pctxt, _Asn1RTDList* pList) {
   node = pList->head;
   while (node != NULL) {
     _Asn1RTDListNode* next = node->next;
-    rtMemHeapFreePtr(&pctxt->valueHeap, node);
+    /* A node that shares its block with its element goes with the element, which stays. */
+    if (!brnIsElemNode(node)) rtMemHeapFreePtr(&pctxt->valueHeap, node);
     node = next;
   }
   rtDListInit(pList);
@@ -177,9 +178,15 @@ void rtDListFreeAll(ASN1CTXT* pctxt, _Asn1RTDList* pList) {
   node = pList->head;
   while (node != NULL) {
     _Asn1RTDListNode* next = node->next;
-    /* An element made by rtMemHeapAllocZ_ELEMDNODE lies just past its node and shares its block. */
-    if (node->data != (void*)(node + 1)) rtMemHeapFreePtr(&pctxt->valueHeap, node->data);
-    rtMemHeapFreePtr(&pctxt->valueHeap, node);
+    /* A node allocated with its element gives back one block; an element set in its place since
+     * is given back as well. */
+    if (!brnIsElemNode(node)) {
+      rtMemHeapFreePtr(&pctxt->valueHeap, node->data);
+      rtMemHeapFreePtr(&pctxt->valueHeap, node);
+    } else {
+      if (node->data != (void*)(node + 1)) rtMemHeapFreePtr(&pctxt->valueHeap, node->data);
+      rtMemHeapFreePtr(&pctxt->valueHeap, brnElemNodeBlock(node));
+    }
     node = next;
   }
   rtDListInit(pList);

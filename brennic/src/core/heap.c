@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "core/core_internal.h"
+#include "internal/portability.h"
 
 #ifdef BRENNIC_ALLOC_HOOK
 /* The allocation-failure switch of the test build. Counting starts when it is armed; the first
@@ -96,9 +97,14 @@ void* brnRawAlloc(size_t nbytes) { return g_allocFuncs.alloc(NULL, nbytes); }
 void brnRawFree(void* mem) { g_allocFuncs.free(NULL, mem); }
 
 /* The memory after the header keeps malloc's alignment: two pointers are 16 bytes on 64-bit
- * targets and 8 on 32-bit ones, where malloc aligns to 8. */
+ * targets and 8 on 32-bit ones, where malloc aligns to 8. So does the element of a node/element
+ * pair, behind one more pointer and the node's three. */
 typedef char
     brn_heap_header_is_aligned[(sizeof(Asn1HeapBlock) % (2 * sizeof(void*))) == 0 ? 1 : -1];
+typedef char brn_elem_is_aligned
+    [(BRN_ELEMNODE_PAD + sizeof(_Asn1RTDListNode)) % (2 * sizeof(void*)) == 0 ? 1 : -1];
+
+static void linkAtHead(Asn1HeapRecord* heap, Asn1HeapBlock* block);
 
 int rtMemHeapCreate(Asn1HeapRecord** ppHeap, void* userPtr) {
   Asn1HeapRecord* heap;
@@ -122,14 +128,7 @@ void* brnHeapAlloc(Asn1HeapRecord** ppHeap, size_t nbytes) {
   heap = *ppHeap;
   block = (Asn1HeapBlock*)g_allocFuncs.alloc(heap->userPtr, sizeof(Asn1HeapBlock) + nbytes);
   if (block == NULL) return NULL;
-  block->prev = NULL;
-  block->next = heap->head;
-  if (heap->head != NULL) {
-    heap->head->prev = block;
-  } else {
-    heap->tail = block;
-  }
-  heap->head = block;
+  linkAtHead(heap, block);
   return block + 1;
 }
 
@@ -148,19 +147,29 @@ void* rtMemHeapAllocZ_ELEMDNODE(Asn1HeapRecord** ppHeap, int32_t nbytes) {
   size_t total;
   unsigned char* mem;
   if (nbytes < 0) return NULL;
-  total = sizeof(_Asn1RTDListNode) + (size_t)nbytes;
+  total = BRN_ELEMNODE_PAD + sizeof(_Asn1RTDListNode) + (size_t)nbytes;
   mem = (unsigned char*)brnHeapAlloc(ppHeap, total);
   if (mem == NULL) return NULL;
   memset(mem, 0, total);
-  return mem + sizeof(_Asn1RTDListNode);
+  *(void**)mem = mem + BRN_ELEMNODE_PAD; /* marks the node as one with its element */
+  return mem + BRN_ELEMNODE_PAD + sizeof(_Asn1RTDListNode);
 }
 
-void rtMemHeapFreePtr(Asn1HeapRecord** ppHeap, void* pMem) {
-  Asn1HeapRecord* heap;
-  Asn1HeapBlock* block;
-  if (pMem == NULL || ppHeap == NULL || *ppHeap == NULL) return;
-  heap = *ppHeap;
-  block = (Asn1HeapBlock*)pMem - 1;
+/* 1 when unlinking the block through its own links touches no other heap's record: a block with
+ * no newer neighbour must be this heap's head, one with no older neighbour its tail. A block in
+ * the middle of some heap's list passes: its neighbours are that heap's blocks, so unlinking it
+ * takes it out of the heap that holds it, whichever that is. */
+static int unlinksWithin(const Asn1HeapRecord* heap, const Asn1HeapBlock* block) {
+  return (block->prev != NULL || heap->head == block) &&
+         (block->next != NULL || heap->tail == block);
+}
+
+int brnHeapCanUnlink(const Asn1HeapRecord* heap, const void* mem) {
+  if (heap == NULL || mem == NULL) return 0;
+  return unlinksWithin(heap, (const Asn1HeapBlock*)mem - 1);
+}
+
+static void unlinkBlock(Asn1HeapRecord* heap, Asn1HeapBlock* block) {
   if (block->next != NULL) {
     block->next->prev = block->prev;
   } else {
@@ -171,20 +180,63 @@ void rtMemHeapFreePtr(Asn1HeapRecord** ppHeap, void* pMem) {
   } else {
     heap->head = block->next;
   }
+}
+
+static void linkAtHead(Asn1HeapRecord* heap, Asn1HeapBlock* block) {
+  block->prev = NULL;
+  block->next = heap->head;
+  if (heap->head != NULL) {
+    heap->head->prev = block;
+  } else {
+    heap->tail = block;
+  }
+  heap->head = block;
+}
+
+void brnHeapMoveBlock(Asn1HeapRecord* from, Asn1HeapRecord* to, void* mem) {
+  Asn1HeapBlock* block;
+  if (from == NULL || to == NULL || from == to || mem == NULL) return;
+  block = (Asn1HeapBlock*)mem - 1;
+  if (!unlinksWithin(from, block)) return;
+  unlinkBlock(from, block);
+  linkAtHead(to, block);
+}
+
+/* A block that another heap holds at one of its ends is left to that heap's release: unlinking it
+ * here would rewrite this heap's ends. This happens when a context's heap was replaced
+ * (rtCtxtSetMemHeap) after the block was taken. */
+void rtMemHeapFreePtr(Asn1HeapRecord** ppHeap, void* pMem) {
+  Asn1HeapRecord* heap;
+  Asn1HeapBlock* block;
+  if (pMem == NULL || ppHeap == NULL || *ppHeap == NULL) return;
+  heap = *ppHeap;
+  block = (Asn1HeapBlock*)pMem - 1;
+  if (!unlinksWithin(heap, block)) return;
+  unlinkBlock(heap, block);
   g_allocFuncs.free(heap->userPtr, block);
 }
 
 /* The table's allocator is malloc, so a block is resized with realloc: it keeps the contents,
  * often grows in place, and leaves the block untouched when it fails. The block keeps its place
- * in the list; only its neighbours' links (or the heap's ends) follow it when it moves. */
-void* rtMemHeapRealloc(Asn1HeapRecord** ppHeap, void* pOld, int32_t nbytes) {
+ * in the list; only its neighbours' links (or the heap's ends) follow it when it moves.
+ * A block that another heap holds at one of its ends cannot follow it there: its contents
+ * (oldSize bytes, or as many as the allocator says the block holds) go to a new block of this
+ * heap, and the old one stays with its own heap. */
+void* brnHeapResize(Asn1HeapRecord** ppHeap, void* pOld, size_t oldSize, size_t nbytes) {
   Asn1HeapRecord* heap;
   Asn1HeapBlock* block;
-  if (ppHeap == NULL || *ppHeap == NULL || nbytes < 0) return NULL;
-  if (pOld == NULL) return brnHeapAlloc(ppHeap, (size_t)nbytes);
+  if (ppHeap == NULL || *ppHeap == NULL || nbytes > (size_t)BRN_HEAP_MAX_SIZE) return NULL;
+  if (pOld == NULL) return brnHeapAlloc(ppHeap, nbytes);
   heap = *ppHeap;
-  block = (Asn1HeapBlock*)brnStdRealloc((Asn1HeapBlock*)pOld - 1,
-                                        sizeof(Asn1HeapBlock) + (size_t)nbytes);
+  block = (Asn1HeapBlock*)pOld - 1;
+  if (!unlinksWithin(heap, block)) {
+    void* mem = brnHeapAlloc(ppHeap, nbytes);
+    if (mem == NULL) return NULL;
+    if (oldSize == BRN_SIZE_UNKNOWN) oldSize = brnAllocatedSize(block) - sizeof(Asn1HeapBlock);
+    memcpy(mem, pOld, oldSize < nbytes ? oldSize : nbytes);
+    return mem;
+  }
+  block = (Asn1HeapBlock*)brnStdRealloc(block, sizeof(Asn1HeapBlock) + nbytes);
   if (block == NULL) return NULL;
   if (block->next != NULL) {
     block->next->prev = block;
@@ -197,6 +249,11 @@ void* rtMemHeapRealloc(Asn1HeapRecord** ppHeap, void* pOld, int32_t nbytes) {
     heap->head = block;
   }
   return block + 1;
+}
+
+void* rtMemHeapRealloc(Asn1HeapRecord** ppHeap, void* pOld, int32_t nbytes) {
+  if (nbytes < 0) return NULL;
+  return brnHeapResize(ppHeap, pOld, BRN_SIZE_UNKNOWN, (size_t)nbytes);
 }
 
 int rtMemHeapCheckPtr(Asn1HeapRecord** ppHeap, const void* pMem) {

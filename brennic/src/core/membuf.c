@@ -47,7 +47,8 @@ int rtMemBufPreAllocate(ASN1MemBuf* pMemBuf, uint32_t nbytes) {
   if (newSize > BRN_HEAP_MAX_SIZE) return ASN1STAT_NO_MEMORY;
 
   if (pMemBuf->isDynamic == 1 && pMemBuf->data != NULL) {
-    mem = (uint8_t*)rtMemHeapRealloc(&pMemBuf->ctxt->valueHeap, pMemBuf->data, (int32_t)newSize);
+    mem = (uint8_t*)brnHeapResize(&pMemBuf->ctxt->valueHeap, pMemBuf->data, pMemBuf->allocSize,
+                                  (size_t)newSize);
   } else {
     mem = (uint8_t*)brnHeapAlloc(&pMemBuf->ctxt->valueHeap, (size_t)newSize);
     /* Memory that is not the heap's still holds the valid bytes: carry them over. */

@@ -8,15 +8,13 @@
 /* A dynamic buffer grows by at least this much, so that many small writes cause few copies. */
 #define BUFFER_GROWTH 16384U
 
-/* Grows a dynamic buffer to newSize bytes, keeping its contents. A buffer shared with another
- * context (ASN1FLAG_SHAREDBUF), or one that is not a block of this context's message heap, is
- * copied into a new block and left where it is, so that its other holder's pointer stays valid;
- * the new block is this context's own. */
+/* Grows a dynamic buffer to newSize bytes, keeping its contents, in constant time whatever the
+ * heap holds. A buffer shared with another context is copied into a new block and left where it
+ * is, so that its other holder's pointer stays valid; the new block is this context's own. */
 static int growDynamicBuffer(ASN1CTXT* pctxt, uint32_t newSize) {
   uint8_t* mem;
-  if (!(pctxt->flags & ASN1FLAG_SHAREDBUF) && pctxt->bufData != NULL &&
-      brnHeapFindBlock(pctxt->msgHeap, pctxt->bufData) != NULL) {
-    mem = (uint8_t*)rtMemHeapRealloc(&pctxt->msgHeap, pctxt->bufData, (int32_t)newSize);
+  if (!pctxt->bufShared) {
+    mem = (uint8_t*)brnHeapResize(&pctxt->msgHeap, pctxt->bufData, pctxt->bufSize, newSize);
   } else {
     mem = (uint8_t*)brnHeapAlloc(&pctxt->msgHeap, newSize);
     if (mem != NULL && pctxt->bufData != NULL && pctxt->bufSize > 0) {
@@ -27,7 +25,7 @@ static int growDynamicBuffer(ASN1CTXT* pctxt, uint32_t newSize) {
   if (mem == NULL) return ASN1STAT_NO_MEMORY;
   pctxt->bufData = mem;
   pctxt->bufSize = newSize;
-  pctxt->flags &= (uint16_t)~ASN1FLAG_SHAREDBUF;
+  pctxt->bufShared = 0;
   return 0;
 }
 

@@ -1,10 +1,19 @@
-/* Platform differences, kept in one place: the 64-bit calendar conversions, which differ between
- * the GNU/Linux C library and the Windows runtime. Internal to the library. */
+/* Platform differences, kept in one place: the 64-bit calendar conversions and the size of a
+ * malloc'd block, which differ between the GNU/Linux C library and the Windows runtime. Internal
+ * to the library. */
 #ifndef BRENNIC_INTERNAL_PORTABILITY_H
 #define BRENNIC_INTERNAL_PORTABILITY_H
 
+#include <stddef.h>
 #include <stdint.h>
 #include <time.h>
+#if defined(_WIN32)
+#include <malloc.h>
+#elif defined(__APPLE__)
+#include <malloc/malloc.h>
+#else
+#include <malloc.h>
+#endif
 
 #ifdef __cplusplus
 extern "C" {
@@ -39,6 +48,17 @@ static inline int brnLocalTime64(int64_t t, struct tm* out) {
 #else
   time_t tt = (time_t)t;
   return localtime_r(&tt, out) != NULL ? 0 : -1;
+#endif
+}
+
+/* Bytes usable in a block that malloc or realloc returned (at least the size asked for). */
+static inline size_t brnAllocatedSize(void* mem) {
+#if defined(_WIN32)
+  return _msize(mem);
+#elif defined(__APPLE__)
+  return malloc_size(mem);
+#else
+  return malloc_usable_size(mem);
 #endif
 }
 

@@ -1,7 +1,9 @@
 // UTF-8 in its original six-byte form: conversion to and from 16-bit wide text, and the single
 // character functions. The conversions take runs of ASCII, two-byte and three-byte characters a
-// block at a time (utf8_runs.h); everything else goes through the one classification table, and a
-// block is only taken when each of its characters would convert the same way one by one.
+// block at a time (utf8_runs.h), and on processors with SSE4.1 blocks of any mix of one- to
+// four-byte characters (utf8_ssse3.cpp); everything else goes through the one classification
+// table, and a block is only taken when each of its characters would convert the same way one by
+// one.
 #include <brennic/asn1charstr.h>
 #include <brennic/asn1status.h>
 #include <limits.h>
@@ -39,18 +41,44 @@ using namespace brennic::detail;
 template <bool kStore>
 int decodeUTF8(const uint8_t* p, const uint8_t* const end, ASN1WCHAR* wcs, size_t capacity) {
   size_t count = 0;
+#if BRENNIC_UTF8_SSSE3
+  const bool shuffle = kStore && cpuHasSse41();
+  // After a block the shuffle kernel would not take, its bytes go one character at a time rather
+  // than being offered to it again at every character.
+  const uint8_t* plainUntil = p;
+#else
+  const bool shuffle = false;
+#endif
   while (p < end) {
     if (kStore && count == capacity) return ASN1STAT_BUF_OVERFLOW;
     const size_t room = kStore ? capacity - count : 16;
     const uint32_t lead = *p;
+#if BRENNIC_UTF8_SSSE3
+    if (shuffle && p >= plainUntil && end - p >= 16 && room >= 16) {
+      if (lead < 0x80 && asciiBytes16(p, wcs + count)) {
+        p += 16;
+        count += 16;
+        continue;
+      }
+      size_t units;
+      const size_t taken =
+          decodeMixedSse41(p, static_cast<size_t>(end - p), wcs + count, room, &units);
+      if (taken != 0) {
+        p += taken;
+        count += units;
+        continue;
+      }
+      plainUntil = p + 16;
+    }
+#endif
     if (lead < 0x80 || (lead & 0xE0) == 0xC0) {
-      if (end - p >= 16 && room >= 16) {
+      if (!shuffle && end - p >= 16 && room >= 16) {
         if (lead < 0x80 && (kStore ? asciiBytes16(p, wcs + count) : asciiOnly16(p))) {
           p += 16;
           count += 16;
           continue;
         }
-        size_t units;
+        size_t units = 0;
         size_t taken = kStore ? mixedChars16(p, wcs + count, &units) : 0;
         if (taken != 0) {
           p += taken;
@@ -130,31 +158,44 @@ int rtWCSToUTF8(ASN1CTXT* pctxt, const ASN1WCHAR* wcs, size_t nunits, uint8_t* b
       buf == nullptr ? 0 : (size < static_cast<size_t>(INT_MAX) ? size : INT_MAX);
   size_t pos = 0;
   size_t i = 0;
+#if BRENNIC_UTF8_SSSE3
+  const bool shuffle = cpuHasSse41();
+#endif
   while (i < nunits) {
     const uint32_t u = static_cast<uint16_t>(wcs[i]);
     const size_t left = nunits - i;
     const size_t room = capacity - pos;
-    if (u < 0x80) {
-      if (left >= 8 && room >= 8 && asciiUnits8(wcs + i, buf + pos)) {
-        i += 8;
-        pos += 8;
-        continue;
-      }
+    // Runs of one form first (ASCII; units below 0x800; units from 0x800), then blocks of any
+    // mix, then one unit.
+    if (u < 0x80 && left >= 8 && room >= 8 && asciiUnits8(wcs + i, buf + pos)) {
+      i += 8;
+      pos += 8;
+      continue;
+    }
+    if (u < 0x800) {
       if (encodeShortRun(wcs + i, left, buf + pos, room, &i, &pos)) continue;
+    } else if (left >= 8 && room >= 24 && threeByteUnits8(wcs + i, buf + pos)) {
+      i += 8;
+      pos += 24;
+      continue;
+    }
+#if BRENNIC_UTF8_SSSE3
+    if (shuffle && left >= 8 && room >= 24) {
+      size_t used;
+      pos += encodeMixedSse41(wcs + i, left, buf + pos, room, &used);
+      i += used;
+      continue;  // it takes at least one block of 8 here
+    }
+#endif
+    if (u < 0x80) {
       if (room < 1) return ASN1STAT_BUF_OVERFLOW;
       buf[pos++] = static_cast<uint8_t>(u);
     } else if (u < 0x800) {
-      if (encodeShortRun(wcs + i, left, buf + pos, room, &i, &pos)) continue;
       if (room < 2) return ASN1STAT_BUF_OVERFLOW;
       buf[pos] = static_cast<uint8_t>(0xC0 | (u >> 6));
       buf[pos + 1] = static_cast<uint8_t>(0x80 | (u & 0x3F));
       pos += 2;
     } else {
-      if (left >= 8 && room >= 24 && threeByteUnits8(wcs + i, buf + pos)) {
-        i += 8;
-        pos += 24;
-        continue;
-      }
       if (room < 3) return ASN1STAT_BUF_OVERFLOW;
       buf[pos] = static_cast<uint8_t>(0xE0 | (u >> 12));
       buf[pos + 1] = static_cast<uint8_t>(0x80 | ((u >> 6) & 0x3F));

@@ -1,23 +1,31 @@
-// Writing runs of wide units below 0x800 as UTF-8 with the byte shuffle of SSSE3, on processors
-// that have it (chosen at run time; the library itself is built for plain x86-64).
+// The UTF-8 conversions with the byte shuffle of SSSE3 and the blends of SSE4.1, on processors
+// that have them (chosen at run time; the library itself is built for plain x86-64): text whose
+// characters change length every few bytes, a block at a time, where the plain block kernels
+// (utf8_runs.h) would give up.
+//
+// Both directions store whole vectors. A block's stores reach past its own output only when the
+// blocks after it are sure to write over that excess; the last one or two blocks of a run go
+// through a local buffer and are copied exactly, so the caller's array never holds a byte or unit
+// beyond what the function reports.
 #include "types/utf8_ssse3.h"
 
 #if BRENNIC_UTF8_SSSE3
-#include <tmmintrin.h>
+#include <smmintrin.h>
+#include <string.h>
 
 namespace brennic {
 namespace detail {
 
 namespace {
 
-// For every set of two-byte units among 8 (bit k: unit k takes two bytes): which bytes of the 16
-// little-endian (lead, continuation) pairs make up the output, as two shuffles: the first 8
-// output bytes, and the last 8 (the output has 8 to 16 bytes, so the two overlap or meet).
-struct CompactTables {
+// Shuffles that gather 8 units below 0x800 from (lead, continuation) pairs (encodeShortUnits):
+// for every set of two-byte units among 8 (bit k: unit k takes two bytes), the first 8 output
+// bytes and the last 8 (the output has 8 to 16 bytes, so the two overlap or meet).
+struct ShortTables {
   alignas(16) uint8_t head[256][16];
   alignas(16) uint8_t tail[256][16];
   uint8_t length[256];
-  CompactTables() {
+  ShortTables() {
     for (int mask = 0; mask < 256; ++mask) {
       uint8_t order[16];
       int n = 0;
@@ -34,18 +42,282 @@ struct CompactTables {
   }
 };
 
-const CompactTables kTables;
+// Shuffles that keep the 16-bit lanes of a set (bit k: lane k), packed to the front.
+struct LaneTables {
+  alignas(16) uint8_t pack[256][16];
+  uint8_t count[256];
+  LaneTables() {
+    for (int mask = 0; mask < 256; ++mask) {
+      int n = 0;
+      for (int k = 0; k < 8; ++k) {
+        if ((mask & (1 << k)) == 0) continue;
+        pack[mask][2 * n] = static_cast<uint8_t>(2 * k);
+        pack[mask][2 * n + 1] = static_cast<uint8_t>(2 * k + 1);
+        ++n;
+      }
+      for (int j = 2 * n; j < 16; ++j) pack[mask][j] = 0x80;
+      count[mask] = static_cast<uint8_t>(n);
+    }
+  }
+};
+
+// Shuffles that write 4 units of 1 to 3 bytes each from 32-bit lanes holding the bytes of a unit
+// in order. The index has bit k set when unit k is below 0x80 and bit k + 4 when it is below
+// 0x800.
+struct UnitTables {
+  alignas(16) uint8_t gather[256][16];
+  uint8_t length[256];
+  UnitTables() {
+    for (int index = 0; index < 256; ++index) {
+      int n = 0;
+      for (int k = 0; k < 4; ++k) {
+        const int bytes = (index >> k) & 1 ? 1 : (index >> (k + 4)) & 1 ? 2 : 3;
+        for (int b = 0; b < bytes; ++b) gather[index][n++] = static_cast<uint8_t>(4 * k + b);
+      }
+      for (int j = n; j < 16; ++j) gather[index][j] = 0x80;
+      length[index] = static_cast<uint8_t>(n);
+    }
+  }
+};
+
+const ShortTables kShort;
+const LaneTables kLanes;
+const UnitTables kUnits;
+
+#define BRENNIC_SSSE3 __attribute__((target("ssse3")))
+#define BRENNIC_SSE41 __attribute__((target("sse4.1")))
+#define BRENNIC_SSE41_INLINE __attribute__((target("sse4.1"), always_inline)) inline
+
+BRENNIC_SSE41_INLINE __m128i Select(__m128i mask, __m128i a, __m128i b) {
+  return _mm_blendv_epi8(b, a, mask);
+}
+
+// One block of 16 UTF-8 bytes, classified. The block gives the units of the characters that
+// start in it; the continuation bytes of its last one may lie in the next block (up to 3).
+struct Block {
+  unsigned starts;  // bit i when a character starts at byte i
+  unsigned carry;   // bit i when byte i of the next block continues the last one
+  size_t units;     // characters starting in the block
+};
+
+inline __m128i Load(const uint8_t* p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+// Continuation bytes 0x80..0xBF are the signed bytes below -64.
+BRENNIC_SSE41_INLINE unsigned ContinuationBytes(__m128i v) {
+  return static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(0xC0)))));
+}
+
+// True when the block at p (19 bytes readable) starts with the `carried` continuation bytes of
+// the character before it, and then holds only ASCII and two- to four-byte characters with all
+// their continuation bytes, counting those in the next block. Anything else (a stray or missing
+// continuation byte, the five- and six-byte forms, 0xFE, 0xFF) is left to the
+// character-by-character path.
+BRENNIC_SSE41_INLINE bool Classify(const uint8_t* p, unsigned carried, Block* b) {
+  const __m128i v = Load(p);
+  const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v));
+  // Among the bytes from 0x80, those from 0xC0, 0xE0, 0xF0 and 0xF8 (as signed bytes, those
+  // above -65, -33, -17 and -9): lead bytes of two or more, three or more, four or more bytes,
+  // and of the forms left to the character path.
+  auto atLeast = [&](int signedByte) {
+    return high & static_cast<unsigned>(_mm_movemask_epi8(
+                      _mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(signedByte)))));
+  };
+  const unsigned lead2 = atLeast(-65), lead3 = atLeast(-33), lead4 = atLeast(-17);
+  const unsigned longer = atLeast(-9);
+  const unsigned cont = high & ~lead2;
+  // The continuation bytes the lead bytes announce must be exactly the ones there, here and in
+  // the next block. (One test for all, without branches that mixed text would make
+  // unpredictable.)
+  const uint32_t expected = (lead2 << 1) | (lead3 << 2) | (lead4 << 3);
+  const unsigned carry = expected >> 16;
+  const unsigned next = ContinuationBytes(Load(p + 3)) >> 13;  // bytes 16, 17, 18
+  if (longer | (((expected & 0xFFFF) | carried) ^ cont) | ((next & carry) ^ carry)) return false;
+  const unsigned starts = ~cont & 0xFFFF;
+  b->starts = starts;
+  b->carry = carry;
+  b->units = size_t{kLanes.count[starts & 0xFF]} + kLanes.count[starts >> 8];
+  return true;
+}
+
+// The units of a classified block at p, packed: the first 8 bytes' units in *lo (*nlo of them),
+// the last 8 bytes' in *hi (*nhi).
+BRENNIC_SSE41_INLINE void BlockUnits(const uint8_t* p, const Block& b, __m128i* lo, size_t* nlo,
+                                     __m128i* hi, size_t* nhi) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i v = Load(p);
+  // For every byte i, as if a character started there:
+  //   pair(i)  = byte(i) << 6 | payload(i + 1)
+  //   two(i)   = pair(i) & 0x7FF                       (drops the lead's marker bits)
+  //   three(i) = pair(i) << 6 | payload(i + 2)         (16 bits: the lead's marker falls off)
+  //   four(i)  = three(i + 1)                          (the low 16 bits of the value)
+  const __m128i low6 = _mm_set1_epi8(0x3F);
+  const __m128i v1 = Load(p + 1);
+  const __m128i next1 = _mm_and_si128(v1, low6);
+  const __m128i next2 = _mm_and_si128(Load(p + 2), low6);
+  const __m128i next3 = _mm_and_si128(Load(p + 3), low6);
+  const __m128i weights = _mm_set1_epi16(0x0140);  // byte(i) * 64 + payload(i + 1) * 1
+  const __m128i pairLo = _mm_maddubs_epi16(_mm_unpacklo_epi8(v, next1), weights);
+  const __m128i pairHi = _mm_maddubs_epi16(_mm_unpackhi_epi8(v, next1), weights);
+  const __m128i pairHi1 = _mm_maddubs_epi16(_mm_unpackhi_epi8(v1, next2), weights);
+  const __m128i threeLo = _mm_or_si128(_mm_slli_epi16(pairLo, 6), _mm_unpacklo_epi8(next2, zero));
+  const __m128i threeHi = _mm_or_si128(_mm_slli_epi16(pairHi, 6), _mm_unpackhi_epi8(next2, zero));
+  const __m128i fourLo = _mm_alignr_epi8(threeHi, threeLo, 2);
+  const __m128i fourHi = _mm_or_si128(_mm_slli_epi16(pairHi1, 6), _mm_unpackhi_epi8(next3, zero));
+  const __m128i twoMask = _mm_set1_epi16(0x07FF);
+  // Each lane's form, by its lead byte (the lanes of continuation bytes are not kept): from 0xC0
+  // two bytes, from 0xE0 three, from 0xF0 four.
+  const __m128i bytesLo = _mm_unpacklo_epi8(v, zero);
+  const __m128i bytesHi = _mm_unpackhi_epi8(v, zero);
+  auto from = [](__m128i bytes, int lead) {
+    return _mm_cmpgt_epi16(bytes, _mm_set1_epi16(static_cast<short>(lead - 1)));
+  };
+  __m128i unitsLo = Select(from(bytesLo, 0xC0), _mm_and_si128(pairLo, twoMask), bytesLo);
+  __m128i unitsHi = Select(from(bytesHi, 0xC0), _mm_and_si128(pairHi, twoMask), bytesHi);
+  unitsLo = Select(from(bytesLo, 0xE0), threeLo, unitsLo);
+  unitsHi = Select(from(bytesHi, 0xE0), threeHi, unitsHi);
+  unitsLo = Select(from(bytesLo, 0xF0), fourLo, unitsLo);
+  unitsHi = Select(from(bytesHi, 0xF0), fourHi, unitsHi);
+  const unsigned startsLo = b.starts & 0xFF, startsHi = b.starts >> 8;
+  *lo = _mm_shuffle_epi8(unitsLo,
+                         _mm_load_si128(reinterpret_cast<const __m128i*>(kLanes.pack[startsLo])));
+  *hi = _mm_shuffle_epi8(unitsHi,
+                         _mm_load_si128(reinterpret_cast<const __m128i*>(kLanes.pack[startsHi])));
+  *nlo = kLanes.count[startsLo];
+  *nhi = kLanes.count[startsHi];
+}
+
+// The UTF-8 bytes of 8 units, as two groups of 4 units packed to the front of *first (*nfirst
+// bytes) and *second (*nsecond).
+BRENNIC_SSE41_INLINE void UnitBytes(__m128i v, __m128i* first, size_t* nfirst, __m128i* second,
+                                    size_t* nsecond) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i one =
+      _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFF80))), zero);
+  const __m128i two =
+      _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xF800))), zero);
+  const __m128i low6 = _mm_set1_epi16(0x3F);
+  const __m128i mark = _mm_set1_epi16(0x80);
+  const __m128i last = _mm_or_si128(_mm_and_si128(v, low6), mark);
+  const __m128i middle = _mm_or_si128(_mm_and_si128(_mm_srli_epi16(v, 6), low6), mark);
+  const __m128i lead2 = _mm_or_si128(_mm_srli_epi16(v, 6), _mm_set1_epi16(0xC0));
+  const __m128i lead3 = _mm_or_si128(_mm_srli_epi16(v, 12), _mm_set1_epi16(0xE0));
+  const __m128i byte0 = Select(one, v, Select(two, lead2, lead3));
+  const __m128i byte1 = Select(two, last, middle);
+  const __m128i byte01 = _mm_or_si128(byte0, _mm_slli_epi16(byte1, 8));
+  const unsigned ones = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(one, one))) & 0xFF;
+  const unsigned twos = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(two, two))) & 0xFF;
+  const unsigned index0 = (ones & 0x0F) | ((twos & 0x0F) << 4);
+  const unsigned index1 = (ones >> 4) | (twos & 0xF0);
+  *first =
+      _mm_shuffle_epi8(_mm_unpacklo_epi16(byte01, last),
+                       _mm_load_si128(reinterpret_cast<const __m128i*>(kUnits.gather[index0])));
+  *second =
+      _mm_shuffle_epi8(_mm_unpackhi_epi16(byte01, last),
+                       _mm_load_si128(reinterpret_cast<const __m128i*>(kUnits.gather[index1])));
+  *nfirst = kUnits.length[index0];
+  *nsecond = kUnits.length[index1];
+}
 
 }  // namespace
+
+bool cpuHasSse41() {
+  static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("sse4.1") != 0);
+  return has;
+}
 
 bool cpuHasSsse3() {
   static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3") != 0);
   return has;
 }
 
-__attribute__((target("ssse3"))) size_t encodeShortUnitsSsse3(const ASN1WCHAR* src, size_t n,
-                                                              uint8_t* dst, size_t room,
-                                                              size_t* used) {
+BRENNIC_SSE41 size_t decodeMixedSse41(const uint8_t* src, size_t n, ASN1WCHAR* dst, size_t room,
+                                      size_t* units) {
+  *units = 0;
+  // Three blocks in view: the one being written (a), and the two after it (b and c) when they
+  // qualify. A block is stored as whole vectors, reaching up to 8 units past its own, only when
+  // both others qualify: b then either does the same (its first store covers those 8 units) or
+  // is written with c, at least 8 units (a block has at least 4 characters).
+  Block a, b, c;
+  if (n < 19 || room < 16 || !Classify(src, 0, &a)) return 0;
+  size_t pos = 0, count = 0;
+  // The block at `at` qualifies, with `written` units before it.
+#define BRENNIC_QUALIFIES(at, written, carried, block) \
+  (n - (at) >= 19 && room - (written) >= 16 && Classify(src + (at), carried, block))
+  bool haveB = BRENNIC_QUALIFIES(16, a.units, a.carry, &b);
+  bool haveC = haveB && BRENNIC_QUALIFIES(32, a.units + b.units, b.carry, &c);
+  while (haveC) {
+    __m128i lo, hi;
+    size_t nlo, nhi;
+    BlockUnits(src + pos, a, &lo, &nlo, &hi, &nhi);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + count), lo);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + count + nlo), hi);
+    count += nlo + nhi;
+    pos += 16;
+    a = b;
+    b = c;
+    haveC = BRENNIC_QUALIFIES(pos + 32, count + a.units + b.units, b.carry, &c);
+  }
+#undef BRENNIC_QUALIFIES
+  // The last one or two blocks, exactly.
+  alignas(16) ASN1WCHAR local[40];
+  size_t produced = 0;
+  const Block* last = &a;
+  for (int k = 0; k < (haveB ? 2 : 1); ++k) {
+    last = k == 0 ? &a : &b;
+    __m128i lo, hi;
+    size_t nlo, nhi;
+    BlockUnits(src + pos, *last, &lo, &nlo, &hi, &nhi);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(local + produced), lo);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(local + produced + nlo), hi);
+    produced += nlo + nhi;
+    pos += 16;
+  }
+  memcpy(dst + count, local, produced * sizeof(ASN1WCHAR));
+  *units = count + produced;
+  // The last character's continuation bytes in the next block are taken too.
+  return pos + static_cast<size_t>(__builtin_popcount(last->carry));
+}
+
+BRENNIC_SSE41 size_t encodeMixedSse41(const ASN1WCHAR* src, size_t n, uint8_t* dst, size_t room,
+                                      size_t* used) {
+  // A block is 8 units, at most 24 bytes; its two stores reach at most 28 bytes, 12 past its own
+  // output at most. Blocks are stored that way while two more blocks follow, which are then
+  // written exactly, together at least 16 bytes.
+  size_t i = 0, pos = 0;
+  while (n - i >= 24 && room - pos >= 72) {
+    __m128i first, second;
+    size_t nfirst, nsecond;
+    UnitBytes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)), &first, &nfirst, &second,
+              &nsecond);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + pos), first);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + pos + nfirst), second);
+    pos += nfirst + nsecond;
+    i += 8;
+  }
+  // After a block stored whole, two blocks always remain here.
+  const int blocks = n - i >= 16 && room - pos >= 48 ? 2 : n - i >= 8 && room - pos >= 24 ? 1 : 0;
+  alignas(16) uint8_t local[64];
+  size_t produced = 0;
+  for (int k = 0; k < blocks; ++k) {
+    __m128i first, second;
+    size_t nfirst, nsecond;
+    UnitBytes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)), &first, &nfirst, &second,
+              &nsecond);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(local + produced), first);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(local + produced + nfirst), second);
+    produced += nfirst + nsecond;
+    i += 8;
+  }
+  memcpy(dst + pos, local, produced);
+  *used = i;
+  return pos + produced;
+}
+
+BRENNIC_SSSE3 size_t encodeShortUnitsSsse3(const ASN1WCHAR* src, size_t n, uint8_t* dst,
+                                           size_t room, size_t* used) {
   size_t i = 0, pos = 0;
   const __m128i zero = _mm_setzero_si128();
   while (n - i >= 8 && room - pos >= 16) {
@@ -61,9 +333,9 @@ __attribute__((target("ssse3"))) size_t encodeShortUnitsSsse3(const ASN1WCHAR* s
     __m128i pairs =
         _mm_or_si128(_mm_and_si128(one, v), _mm_andnot_si128(one, _mm_or_si128(lead, trail)));
     unsigned twoMask = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(one, one))) & 0xFF;
-    size_t len = kTables.length[twoMask];
-    __m128i head = _mm_load_si128(reinterpret_cast<const __m128i*>(kTables.head[twoMask]));
-    __m128i tail = _mm_load_si128(reinterpret_cast<const __m128i*>(kTables.tail[twoMask]));
+    size_t len = kShort.length[twoMask];
+    __m128i head = _mm_load_si128(reinterpret_cast<const __m128i*>(kShort.head[twoMask]));
+    __m128i tail = _mm_load_si128(reinterpret_cast<const __m128i*>(kShort.tail[twoMask]));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + pos), _mm_shuffle_epi8(pairs, head));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + pos + len - 8),
                      _mm_shuffle_epi8(pairs, tail));
