@@ -72,7 +72,9 @@ TEST(Heap, ReallocKeepsTheOldContents) {
   } cases[] = {{8, 16}, {8, 4}, {16, 0}, {0, 8}};
   for (const Case& c : cases) {
     unsigned char* old = static_cast<unsigned char*>(rtMemHeapAlloc(&heap, c.from));
-    if (c.from > 0) ASSERT_NE(old, nullptr);
+    if (c.from > 0) {
+      ASSERT_NE(old, nullptr);
+    }
     for (int32_t i = 0; i < c.from; i++) old[i] = static_cast<unsigned char>(0xA0 + i);
     size_t before = HeapBlocks(heap);
     unsigned char* grown = static_cast<unsigned char*>(rtMemHeapRealloc(&heap, old, c.to));
