@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 // The bytes up to the first zero byte (or all of them), copied into a block of exactly that
 // length plus the terminator.
@@ -36,5 +37,34 @@ inline ASN1CTXT* FuzzContext() {
   static bool ready = rtInitContext(&ctxt, nullptr) == 0;
   return ready ? &ctxt : nullptr;
 }
+
+// Reads a fuzz input as a stream of small values; past its end every byte reads as zero.
+class FuzzInput {
+ public:
+  FuzzInput(const uint8_t* data, size_t size) : p_(data), end_(data + size) {}
+  bool empty() const { return p_ == end_; }
+  uint8_t byte() { return p_ < end_ ? *p_++ : 0; }
+  int small(int lo, int hi) { return lo + byte() % (hi - lo + 1); }
+  int32_t i32() {
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v = (v << 8) | byte();
+    return static_cast<int32_t>(v);
+  }
+  long long i64() {
+    const uint64_t high = static_cast<uint32_t>(i32());
+    return static_cast<long long>((high << 32) | static_cast<uint32_t>(i32()));
+  }
+  // A text up to the next zero byte (which is consumed), at most maxLength characters.
+  std::string text(size_t maxLength = std::string::npos) {
+    std::string s;
+    while (p_ < end_ && *p_ != 0 && s.size() < maxLength) s.push_back(static_cast<char>(*p_++));
+    if (p_ < end_ && *p_ == 0) ++p_;
+    return s;
+  }
+
+ private:
+  const uint8_t* p_;
+  const uint8_t* end_;
+};
 
 #endif  // BRENNIC_FUZZ_FUZZ_COMMON_H

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <string>
 
+#include "fuzz_common.h"
+
 namespace {
 
 void Check(bool ok) {
@@ -43,33 +45,7 @@ class Probe : public Base {
   }
 };
 
-class Input {
- public:
-  Input(const uint8_t* data, size_t size) : p_(data), end_(data + size) {}
-  bool empty() const { return p_ == end_; }
-  uint8_t byte() { return p_ < end_ ? *p_++ : 0; }
-  int small(int lo, int hi) { return lo + byte() % (hi - lo + 1); }
-  int32_t i32() {
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v = (v << 8) | byte();
-    return static_cast<int32_t>(v);
-  }
-  long long i64() {
-    const uint64_t high = static_cast<uint32_t>(i32());
-    return static_cast<long long>((high << 32) | static_cast<uint32_t>(i32()));
-  }
-  // A text up to the next zero byte.
-  std::string text() {
-    std::string s;
-    while (p_ < end_ && *p_ != 0) s.push_back(static_cast<char>(*p_++));
-    if (p_ < end_) ++p_;
-    return s;
-  }
-
- private:
-  const uint8_t* p_;
-  const uint8_t* end_;
-};
+using Input = FuzzInput;
 
 template <typename T>
 void Exercise(ASN1Context& ctxt, const std::string& text, Input& in, unsigned char der,

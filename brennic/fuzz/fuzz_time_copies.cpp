@@ -42,29 +42,7 @@ class Probe : public Base {
   bool boundToOwn() const { return *this->timeStringRef == this->ownBuffer; }
 };
 
-class Input {
- public:
-  Input(const uint8_t* data, size_t size) : p_(data), end_(data + size) {}
-  bool empty() const { return p_ == end_; }
-  uint8_t byte() { return p_ < end_ ? *p_++ : 0; }
-  int small(int lo, int hi) { return lo + byte() % (hi - lo + 1); }
-  int32_t i32() {
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v = (v << 8) | byte();
-    return static_cast<int32_t>(v);
-  }
-  // A text up to the next zero byte, at most 80 characters.
-  std::string text() {
-    std::string s;
-    while (p_ < end_ && *p_ != 0 && s.size() < 80) s.push_back(static_cast<char>(*p_++));
-    if (p_ < end_ && *p_ == 0) ++p_;
-    return s;
-  }
-
- private:
-  const uint8_t* p_;
-  const uint8_t* end_;
-};
+using Input = FuzzInput;
 
 // One object and the variables and buffer it is bound to; never moved while the object lives.
 template <typename T>
@@ -89,7 +67,7 @@ const int kSizes[] = {0, 1, 20, 29, 30, 31, 36, 40, 64, -1};  // 0 read-only, -1
 template <typename T>
 std::unique_ptr<Slot<T>> MakeSlot(ASN1Context& ctxt, Input& in, unsigned char der) {
   std::unique_ptr<Slot<T>> s(new Slot<T>);
-  const std::string text = in.text();
+  const std::string text = in.text(80);
   s->size = kSizes[in.byte() % (sizeof kSizes / sizeof kSizes[0])];
   if (s->size == 0) {
     s->readOnlyText = text;
@@ -170,7 +148,7 @@ void Run(Input& in, unsigned char der) {
     Reset(*ctxt);
     switch (op % 12) {
       case 0:
-        t.parseString(in.text().c_str());
+        t.parseString(in.text(80).c_str());
         break;
       case 1:
         t.setYear(in.small(-1, 10000));
