@@ -244,11 +244,12 @@ TEST_F(BigInt, LentBufferIsReplacedNotFreed) {
   EXPECT_EQ(n.ownsBuffer, 1);
   EXPECT_EQ(n.capacity, 5);
   EXPECT_TRUE(HeapHolds(ctxt.valueHeap, n.bytes));
-  uint8_t* owned = n.bytes;
-  ASSERT_EQ(Set(std::string(100, '7'), 10), 0);  // grows by reallocation
-  EXPECT_EQ(n.capacity, (100 * 3402 / 1024 + 8) / 8);
-  EXPECT_FALSE(HeapHolds(ctxt.valueHeap, owned));
+  // Grows by reallocation: the block may move or grow in place, but no second block is left.
   size_t blocks = HeapBlocks(ctxt.valueHeap);
+  ASSERT_EQ(Set(std::string(100, '7'), 10), 0);
+  EXPECT_EQ(n.capacity, (100 * 3402 / 1024 + 8) / 8);
+  EXPECT_TRUE(HeapHolds(ctxt.valueHeap, n.bytes));
+  EXPECT_EQ(HeapBlocks(ctxt.valueHeap), blocks);
   rtBigIntFree(&ctxt, &n);
   EXPECT_EQ(HeapBlocks(ctxt.valueHeap), blocks - 1);
   EXPECT_EQ(n.bytes, nullptr) << "no stale pointer for a later set or a second free";
