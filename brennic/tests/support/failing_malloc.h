@@ -21,6 +21,12 @@ BRENNIC_API void brnTestAllocArm(long skip, long count);
 BRENNIC_API void brnTestAllocDisarm(void);
 BRENNIC_API long brnTestAllocMade(void);
 BRENNIC_API long brnTestAllocFailed(void);
+/* 1 while armed (a test that arms and disarms the switch itself leaves it disarmed). */
+BRENNIC_API int brnTestAllocArmed(void);
+/* Blocks obtained from the allocator table and not yet given back. */
+BRENNIC_API long brnTestAllocLive(void);
+/* The first failure status recorded in a context after the switch refused an allocation. */
+BRENNIC_API int brnTestAllocFirstStatus(void);
 
 /* Always 1: kept for tests written when the switch depended on the C library. */
 static inline int FailingMallocAvailable(void) { return 1; }

@@ -2,13 +2,15 @@
 //
 // Without arguments of its own it runs the tests as GoogleTest's main does. With --alloc-sweep it
 // runs every test again and again with one allocation of the library failing: the first, then the
-// second, and so on, until a run makes fewer allocations than the number that would fail. Each run
-// is a child process of its own (fork), so a fault is pinned to its test and allocation number.
-// Assertion failures are expected there and ignored. What fails the sweep: a crash, a hang, a
-// sanitizer report, a leak in a run whose test passed (a test that stopped at a failed assertion
-// may leave its own objects behind), or a failure status other than those an allocation failure
-// may cause (see kExpectedStatuses). "--alloc-sweep=PATTERN" limits the sweep to the tests whose
-// "Suite.Name" matches PATTERN ('*' and '?' wildcards). The sweep needs fork: Linux only.
+// second, and so on, until a run no longer reaches the allocation that would fail. Each test is
+// swept in a child process of its own (fork; two at a time, BRENNIC_SWEEP_JOBS), so a fault is
+// pinned to its test and allocation number. Assertion failures are expected there and ignored.
+// What fails the sweep: a crash or a sanitizer report, a hang (60 s a run), library blocks left
+// behind by a run whose test passed (a test that stopped at a failed assertion may leave its own
+// objects, and with them blocks), or a run whose first failure status recorded after the failed
+// allocation is not one an allocation failure causes (kExpectedStatuses). "--alloc-sweep=PATTERN"
+// limits the sweep to the tests whose "Suite.Name" matches PATTERN ('*' and '?' wildcards). The
+// sweep needs fork: Linux only.
 #include <brennic/asn1status.h>
 #include <gtest/gtest.h>
 
@@ -26,20 +28,8 @@
 #include <unistd.h>
 #define BRENNIC_SWEEP_AVAILABLE 1
 #endif
-#if defined(__has_include)
-#if __has_include(<sanitizer/lsan_interface.h>) && defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#define BRENNIC_HAVE_LEAK_CHECK 1
-#endif
-#endif
 
 #include "support/failing_malloc.h"
-
-extern "C" {
-BRENNIC_API int brnTestAllocArmed(void);
-BRENNIC_API long brnTestAllocLive(void);
-BRENNIC_API int brnTestAllocFirstStatus(void);
-}
 
 namespace {
 
