@@ -168,6 +168,53 @@ void BM_CoreMallocSmallBlocks(benchmark::State& state) {
 }
 BENCHMARK(BM_CoreMallocSmallBlocks)->Unit(benchmark::kMicrosecond);
 
+// What the heap's layout costs by itself, in the same run: the same sizes with a 16-byte header
+// in front (the allocator's size classes that the header moves them into), and those blocks kept
+// in a plain doubly-linked list released newest first (one allocator call per block, no pooling).
+void BM_CoreMallocHeaderSmallBlocks(benchmark::State& state) {
+  const std::vector<int32_t> sizes = SmallSizes();
+  std::vector<void*> blocks(sizes.size());
+  for (auto _ : state) {
+    for (size_t i = 0; i < sizes.size(); i++) {
+      blocks[i] = std::malloc(16 + static_cast<size_t>(sizes[i]));
+      benchmark::DoNotOptimize(blocks[i]);
+    }
+    for (void* p : blocks) std::free(p);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kSmallBlocks);
+}
+BENCHMARK(BM_CoreMallocHeaderSmallBlocks)->Unit(benchmark::kMicrosecond);
+
+struct ListBlock {
+  ListBlock* next;
+  ListBlock* prev;
+};
+
+void BM_CoreListSmallBlocks(benchmark::State& state) {
+  const std::vector<int32_t> sizes = SmallSizes();
+  for (auto _ : state) {
+    ListBlock* head = nullptr;
+    for (int32_t size : sizes) {
+      auto* block = static_cast<ListBlock*>(std::malloc(sizeof(ListBlock) + size));
+      if (block == nullptr) break;
+      block->prev = nullptr;
+      block->next = head;
+      if (head != nullptr) head->prev = block;
+      head = block;
+      benchmark::DoNotOptimize(block + 1);
+    }
+    while (head != nullptr) {
+      ListBlock* older = head->next;
+      std::free(head);
+      head = older;
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kSmallBlocks);
+}
+BENCHMARK(BM_CoreListSmallBlocks)->Unit(benchmark::kMicrosecond);
+
 // 8 MiB in 100-byte pieces into a dynamic message buffer of 16 KiB, created before
 // state.range(0) values of 16 bytes were taken from the same heap (message and value heap are one
 // heap by default), as when values are decoded while a message is built.
@@ -210,6 +257,9 @@ const struct Goals {
       }
     }
     bench::AddRatioGoal("BM_CoreHeapSmallBlocks", "BM_CoreMallocSmallBlocks", 1.15);
+    bench::AddRatioGoal("BM_CoreMallocHeaderSmallBlocks", "BM_CoreMallocSmallBlocks", 0);
+    bench::AddRatioGoal("BM_CoreListSmallBlocks", "BM_CoreMallocSmallBlocks", 0);
+    bench::AddRatioGoal("BM_CoreHeapSmallBlocks", "BM_CoreListSmallBlocks", 0);
     bench::AddRatioGoal("BM_CoreMsgBufWrite/400000", "BM_CoreMsgBufWrite/0", 1.2);
     bench::AddRatioGoal("BM_CoreDListAppend", "BM_CoreStdListPushBack", 0);
     for (const char* piece : {"/4", "/16", "/64"}) {

@@ -270,12 +270,11 @@ void rtMemHeapRelease(Asn1HeapRecord** ppHeap) {
   /* "!= 0" rather than "> 0": a count driven below zero by an extra release keeps the heap
    * (a leak) instead of freeing it a second time. */
   if (--heap->refCount != 0) return;
-  /* Oldest first: the allocator takes blocks back fastest in the order it gave them out. */
-  block = heap->tail;
+  block = heap->head;
   while (block != NULL) {
-    Asn1HeapBlock* newer = block->prev;
+    Asn1HeapBlock* older = block->next;
     g_allocFuncs.free(heap->userPtr, block);
-    block = newer;
+    block = older;
   }
   heap->head = NULL;
   heap->tail = NULL;
