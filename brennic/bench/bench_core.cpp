@@ -1,5 +1,7 @@
 // The core's speed against its plain peers, measured in the same run:
-//   heap: N small allocations then one release, against malloc and free of the same sizes;
+//   heap: N small allocations then one release, against malloc and free of the same sizes, and
+//   (for 16-64 B) against what the block layout costs by itself: the sizes with the header's 16
+//   bytes added, and a plain list of such blocks;
 //   lists: rtDListAppend of 10^6 elements (std::list for reference);
 //   memory buffer: rtMemBufAppend of small pieces, against std::vector<unsigned char> appends;
 //   message buffer: 8 MiB written in 100-byte pieces into a dynamic buffer, with no values in the

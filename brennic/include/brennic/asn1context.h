@@ -59,7 +59,7 @@ typedef struct Asn1HeapBlock {
 typedef struct Asn1HeapRecord {
   Asn1HeapBlock* head; /* the newest block; null for an empty heap */
   Asn1HeapBlock* tail; /* the oldest block, null for an empty heap (the heap's own bookkeeping:
-                          release frees the blocks oldest first, as they were allocated) */
+                          a free checks it to tell this heap's oldest block from another's) */
   uint32_t blockSize;  /* 4096 at creation; recorded, not consulted */
   int32_t refCount;    /* number of slots referring to the heap; 1 at creation */
   uint32_t flags;      /* ASN1HEAP_OWNREC */
