@@ -272,7 +272,7 @@ void rtMemHeapRelease(Asn1HeapRecord** ppHeap) {
   if (--heap->refCount != 0) return;
   /* Newest first: those blocks are the ones still in the cache, and malloc's free lists then give
    * the memory out again in the order of this heap's allocations. Freeing oldest first measured
-   * 5-10% slower for 100,000 blocks of 16-64 B, and 2.5 times slower for 10,000 of 8-128 B. */
+   * 5-10% slower for 100,000 blocks of 16-64 B, and nearly twice as slow for 10,000 of 8-128 B. */
   block = heap->head;
   while (block != NULL) {
     Asn1HeapBlock* older = block->next;
