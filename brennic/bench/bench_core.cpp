@@ -34,29 +34,38 @@ void HeapArgs(benchmark::internal::Benchmark* b) {
   }
 }
 
-void BM_CoreHeapAllocRelease(benchmark::State& state) {
-  const std::vector<int32_t> sizes = Sizes(state.range(0), state.range(1));
+// One heap per round: an allocation of each size in order, then the release.
+void HeapThenRelease(benchmark::State& state, const std::vector<int32_t>& sizes) {
   for (auto _ : state) {
     Asn1HeapRecord* heap = nullptr;
     for (int32_t size : sizes) benchmark::DoNotOptimize(rtMemHeapAlloc(&heap, size));
     rtMemHeapRelease(&heap);
   }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(sizes.size()));
 }
-BENCHMARK(BM_CoreHeapAllocRelease)->Apply(HeapArgs);
 
-void BM_CoreMallocFree(benchmark::State& state) {
-  const std::vector<int32_t> sizes = Sizes(state.range(0), state.range(1));
+// The peer of a round: malloc of each size (plus `extra` bytes) in order, then free of each in
+// the same order.
+void MallocThenFree(benchmark::State& state, const std::vector<int32_t>& sizes, size_t extra) {
   std::vector<void*> blocks(sizes.size());
   for (auto _ : state) {
     for (size_t i = 0; i < sizes.size(); i++) {
-      blocks[i] = std::malloc(static_cast<size_t>(sizes[i]));
+      blocks[i] = std::malloc(extra + static_cast<size_t>(sizes[i]));
       benchmark::DoNotOptimize(blocks[i]);
     }
     for (void* p : blocks) std::free(p);
     benchmark::ClobberMemory();
   }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(sizes.size()));
+}
+
+void BM_CoreHeapAllocRelease(benchmark::State& state) {
+  HeapThenRelease(state, Sizes(state.range(0), state.range(1)));
+}
+BENCHMARK(BM_CoreHeapAllocRelease)->Apply(HeapArgs);
+
+void BM_CoreMallocFree(benchmark::State& state) {
+  MallocThenFree(state, Sizes(state.range(0), state.range(1)), 0);
 }
 BENCHMARK(BM_CoreMallocFree)->Apply(HeapArgs);
 
@@ -144,47 +153,17 @@ std::vector<int32_t> SmallSizes() {
   return sizes;
 }
 
-void BM_CoreHeapSmallBlocks(benchmark::State& state) {
-  const std::vector<int32_t> sizes = SmallSizes();
-  for (auto _ : state) {
-    Asn1HeapRecord* heap = nullptr;
-    for (int32_t size : sizes) benchmark::DoNotOptimize(rtMemHeapAlloc(&heap, size));
-    rtMemHeapRelease(&heap);
-  }
-  state.SetItemsProcessed(state.iterations() * kSmallBlocks);
-}
+void BM_CoreHeapSmallBlocks(benchmark::State& state) { HeapThenRelease(state, SmallSizes()); }
 BENCHMARK(BM_CoreHeapSmallBlocks)->Unit(benchmark::kMicrosecond);
 
-void BM_CoreMallocSmallBlocks(benchmark::State& state) {
-  const std::vector<int32_t> sizes = SmallSizes();
-  std::vector<void*> blocks(sizes.size());
-  for (auto _ : state) {
-    for (size_t i = 0; i < sizes.size(); i++) {
-      blocks[i] = std::malloc(static_cast<size_t>(sizes[i]));
-      benchmark::DoNotOptimize(blocks[i]);
-    }
-    for (void* p : blocks) std::free(p);
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * kSmallBlocks);
-}
+void BM_CoreMallocSmallBlocks(benchmark::State& state) { MallocThenFree(state, SmallSizes(), 0); }
 BENCHMARK(BM_CoreMallocSmallBlocks)->Unit(benchmark::kMicrosecond);
 
 // What the heap's layout costs by itself, in the same run: the same sizes with a 16-byte header
 // in front (the allocator's size classes that the header moves them into), and those blocks kept
 // in a plain doubly-linked list released newest first (one allocator call per block, no pooling).
 void BM_CoreMallocHeaderSmallBlocks(benchmark::State& state) {
-  const std::vector<int32_t> sizes = SmallSizes();
-  std::vector<void*> blocks(sizes.size());
-  for (auto _ : state) {
-    for (size_t i = 0; i < sizes.size(); i++) {
-      blocks[i] = std::malloc(16 + static_cast<size_t>(sizes[i]));
-      benchmark::DoNotOptimize(blocks[i]);
-    }
-    for (void* p : blocks) std::free(p);
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * kSmallBlocks);
+  MallocThenFree(state, SmallSizes(), 16);
 }
 BENCHMARK(BM_CoreMallocHeaderSmallBlocks)->Unit(benchmark::kMicrosecond);
 
