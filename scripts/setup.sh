@@ -10,7 +10,7 @@ packages=(
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
   libssl-dev libgmp-dev libicu-dev libboost-dev ca-certificates openssl
   wine wine32 wine64 msitools wixl xvfb xauth xdotool x11-utils imagemagick python3-pefile icoutils
-  osslsigncode openssl valgrind
+  osslsigncode openssl valgrind python3-cryptography-vectors
 )
 
 missing=()
