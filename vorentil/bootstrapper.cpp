@@ -33,8 +33,8 @@ std::uint32_t RunBootstrapper(WindowsApi& win, ModuleHandle instance,
   };
 
   if (!commandTail.empty()) {
-    // Options that cannot be read end the run before anything is asked or installed. No box:
-    // whether "-silent" was given is not known, and an unattended run must never wait on one.
+    // Options that cannot be read or used end the run before anything is asked or installed,
+    // with a failure code (ParseCommandLine has shown the help unless "-silent" was there).
     if (const std::uint32_t unread =
             ParseCommandLine(win, &run.cspArgs, &run.ucspArgs, &run.pluginArgs, &run.silent,
                              &run.noRestart, &run.reinstall);
@@ -92,9 +92,14 @@ std::uint32_t RunBootstrapper(WindowsApi& win, ModuleHandle instance,
     if (!run.silent) {
       const std::uint32_t question = ByPackages(options, kMsgRebootAll, kMsgRebootPluginAndCsp,
                                                 kMsgRebootPluginAndUcsp, kMsgRebootPlugin);
-      if (show(MessageText(win, question), win::kMbYesNo | win::kMbIconWarning) != win::kIdYes) {
+      const int answer = show(MessageText(win, question), win::kMbYesNo | win::kMbIconWarning);
+      if (answer == 0) {
+        // Nobody was asked (the box could not be shown): the restart is still due, so the flag
+        // is put back for install.cmd, a later run or whoever looks at it.
+        SetRebootPending(win);
         return 0;
       }
+      if (answer != win::kIdYes) return 0;
     }
     if (RebootSystem(win)) return 0;
     if (!run.silent) show(MessageText(win, kMsgRebootFailed), win::kMbOk);

@@ -29,8 +29,9 @@ struct InstallSteps {
 
 // The body of wWinMain: `instance` is the module that holds the dialog, `commandTail` the
 // command line after the program name (only its emptiness matters: the options are read from
-// the full command line). Returns the process exit code. Help and the dialog's Cancel end the
-// process through win.ExitProcess(0) instead of returning.
+// the full command line). Returns the process exit code: 1639 for a command line that cannot
+// be used (see ParseCommandLine). A help request and the dialog's Cancel end the process through
+// win.ExitProcess(0) instead of returning.
 std::uint32_t RunBootstrapper(WindowsApi& win, ModuleHandle instance,
                               const std::u16string& commandTail,
                               const InstallSteps& steps = InstallSteps{});

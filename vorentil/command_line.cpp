@@ -33,11 +33,17 @@ std::uint32_t ParseCommandLine(WindowsApi& win, std::u16string* cspArgs, std::u1
   }
   win.LocalFree(block);  // the arguments are copies
 
+  // Looked for before anything else: a command line that cannot be used shows no box when
+  // "-silent" stands anywhere in it, since its place may be after the bad argument.
+  bool silentAnywhere = false;
+  for (std::size_t i = 1; i < args.size(); ++i) silentAnywhere |= IsOption(args[i], u"-silent");
+
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::u16string& arg = args[i];
     // A value-taking option only counts when a value follows it.
     const bool valueFollows = i + 1 < args.size();
-    if (IsOption(arg, u"-help") || IsOption(arg, u"--help") || IsOption(arg, u"/help")) {
+    if (IsOption(arg, u"-help") || IsOption(arg, u"--help") || IsOption(arg, u"/help") ||
+        arg == u"-?") {
       ShowHelp(win);
     } else if (IsOption(arg, u"-csp")) {
       options.installCsp = true;
@@ -62,7 +68,8 @@ std::uint32_t ParseCommandLine(WindowsApi& win, std::u16string* cspArgs, std::u1
     } else if (valueFollows && IsOption(arg, u"-VavuvArgs")) {
       *pluginArgs += u" " + args[++i] + u" ";
     } else {
-      ShowHelp(win);
+      if (!silentAnywhere) ShowHelpBox(win);
+      return kErrorInvalidCommandLine;
     }
   }
   return 0;
@@ -100,9 +107,13 @@ std::u16string HelpText() {
   return text;
 }
 
-void ShowHelp(WindowsApi& win) {
+void ShowHelpBox(WindowsApi& win) {
   win.MessageBoxW(WindowHandle::kNone, HelpText(), u"Справка",
                   win::kMbOk | win::kMbIconInformation);
+}
+
+void ShowHelp(WindowsApi& win) {
+  ShowHelpBox(win);
   win.ExitProcess(0);
   std::abort();  // not reached: ExitProcess does not return
 }

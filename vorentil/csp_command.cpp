@@ -1,6 +1,6 @@
 #include "csp_command.h"
 
-#include "plugin_plan.h"
+#include "platform/windows_api.h"
 
 namespace vorentil {
 
@@ -23,8 +23,16 @@ std::u16string CspSetupCommandLine(const std::u16string& packageName,
   return command;
 }
 
-bool IsCspSuccessExitCode(uint32_t exitCode) {
-  return exitCode == 0 || exitCode == 3 || exitCode == 4 || exitCode == 1602;
+InstallerOutcome MapCspExitCode(uint32_t exitCode) {
+  switch (exitCode) {
+    case 0:
+    case 3:
+    case 4:
+    case win::kErrorInstallUserExit:
+      return {0, false};
+    default:
+      return MapInstallerExitCode(exitCode);
+  }
 }
 
 }  // namespace vorentil

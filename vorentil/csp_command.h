@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "plugin_plan.h"
+
 namespace vorentil {
 
 // "/Lv! \"\"\"<log path>\"\"\" " in front of the installer arguments. The setup program hands
@@ -21,9 +23,12 @@ std::u16string CspSetupCommandLine(const std::u16string& packageName,
                                    const std::u16string& installerArgs, bool silent,
                                    bool reinstall);
 
-// 0, 3, 4 and 1602 are the setup program's ways of saying the run may go on (1602: the user
-// cancelled that package only).
-bool IsCspSuccessExitCode(uint32_t exitCode);
+// The setup program's exit code turned into the step's status. 0, 3, 4 and 1602 let the run go
+// on (1602: the user cancelled that package only). 3010, 3011 and 1641 are the installer's
+// codes for a success that needs a restart: the run goes on and the restart is wanted, as for
+// the plug-in's installer (the setup program was told not to restart, so a 1641 of its own is
+// taken the same way). Every other code is a failure, passed on unchanged.
+InstallerOutcome MapCspExitCode(uint32_t exitCode);
 
 }  // namespace vorentil
 

@@ -4,6 +4,7 @@
 #include "messages.h"
 #include "plugin_plan.h"
 #include "process_runner.h"
+#include "reboot.h"
 
 namespace vorentil {
 
@@ -20,7 +21,11 @@ std::uint32_t InstallCspPackage(WindowsApi& win, std::u16string packageName,
 
   bool isExitCode = false;
   const std::uint32_t result = RunProcess(win, command, &isExitCode);
-  if (isExitCode && IsCspSuccessExitCode(result)) return 0;
+  if (isExitCode) {
+    const InstallerOutcome outcome = MapCspExitCode(result);
+    if (outcome.rebootWanted) SetRebootPending(win);
+    if (outcome.status == 0) return 0;
+  }
 
   if (!silent) {
     win.MessageBoxW(WindowHandle::kNone, InstallFailureText(win, kMsgCspFailed, result, logPath),

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace vorentil {
 
@@ -15,8 +16,13 @@ std::u16string FormatTimestamp(const SystemTime& time) {
 }
 
 std::u16string ComposeLogPath(const std::u16string& tmp, const std::u16string& name,
-                              const std::u16string& timestamp) {
-  return tmp + u"\\" + name + u"_" + timestamp + u".log";
+                              const std::u16string& timestamp, unsigned copy) {
+  std::u16string path = tmp + u"\\" + name + u"_" + timestamp;
+  if (copy > 1) {
+    const std::string number = std::to_string(copy);
+    path += u"_" + std::u16string(number.begin(), number.end());
+  }
+  return path + u".log";
 }
 
 }  // namespace vorentil

@@ -14,9 +14,10 @@ namespace vorentil {
 std::u16string FormatTimestamp(const SystemTime& time);
 
 // tmp + "\\" + name + "_" + timestamp + ".log", joined as they stand: a TMP that ends in a
-// backslash gives a doubled one.
+// backslash gives a doubled one. A `copy` above 1 names the copy-th log of the same name and
+// second: "_" and the number go before ".log" ("csp_2015-03-07-14-05-09_2.log").
 std::u16string ComposeLogPath(const std::u16string& tmp, const std::u16string& name,
-                              const std::u16string& timestamp);
+                              const std::u16string& timestamp, unsigned copy = 1);
 
 }  // namespace vorentil
 

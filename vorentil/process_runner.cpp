@@ -54,7 +54,12 @@ std::uint32_t MakeLogPath(WindowsApi& win, const std::u16string& name, bool sile
   }
   std::u16string timestamp;
   MakeTimestamp(win, &timestamp);
-  *destination = ComposeLogPath(tmp, name, timestamp);
+  unsigned copy = 1;
+  std::u16string path = ComposeLogPath(tmp, name, timestamp);
+  while (copy < kMaxLogCopies && win.WStat(path) == 0) {
+    path = ComposeLogPath(tmp, name, timestamp, ++copy);
+  }
+  *destination = path;
   return 0;
 }
 

@@ -33,6 +33,14 @@ void MakeTimestamp(WindowsApi& win, std::u16string* destination);
 // (missing, or set but empty) returns the system error code (never 0), leaves *destination
 // unchanged and, unless silent, has shown message 144 with caption 129 and the error icon.
 // Only the name is made: the installer that receives it writes the file.
+//
+// The timestamp is precise to the second, so another run (or another installer of this run)
+// may have named a log the same within that second. When a file of the path already exists
+// (its status can be read), the next free "<name>_<timestamp>_<n>.log" is taken, n = 2, 3, ...
+// up to kMaxLogCopies; should all of those exist, the last is used. Only logs whose files exist
+// by then are seen: two runs that both name their log before either installer has created it
+// can still meet on one name.
+constexpr unsigned kMaxLogCopies = 1000;
 std::uint32_t MakeLogPath(WindowsApi& win, const std::u16string& name, bool silent,
                           std::u16string* destination);
 

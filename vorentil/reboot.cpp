@@ -5,7 +5,7 @@
 namespace vorentil {
 namespace {
 
-const std::u16string kFlagKey = u"Software\\NeedBstrReboot";
+const std::u16string kFlagKey = kRebootFlagSubKey;
 constexpr std::uint32_t kWriteAccess =
     win::kKeyRead | win::kKeyWow64_32Key | win::kKeyCreateSubKey | win::kKeySetValue;
 constexpr std::uint32_t kReadAccess = win::kKeyRead | win::kKeyWow64_32Key;

@@ -9,6 +9,9 @@
 
 namespace vorentil {
 
+// The flag key under HKEY_CURRENT_USER. install.cmd (dist/) reads the same key.
+inline constexpr char16_t kRebootFlagSubKey[] = u"Software\\NeedBstrReboot";
+
 // Creates the flag key. A failure is not reported: the run then ends without a restart offer.
 void SetRebootPending(WindowsApi& win);
 

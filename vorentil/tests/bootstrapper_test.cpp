@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "csp_install.h"
 #include "messages.h"
 #include "reboot.h"
 #include "sim/sim_fixture.h"
@@ -32,9 +33,11 @@ class BootstrapperTest : public SimTest {
   std::uint32_t Run(const std::u16string& tail) {
     win.commandLine = u"\"C:\\dist\\vorentil.exe\"" + (tail.empty() ? u"" : u" " + tail);
     InstallSteps steps;
-    steps.installCspPackage = [this](WindowsApi&, std::u16string name, std::u16string args,
+    steps.installCspPackage = [this](WindowsApi& w, std::u16string name, std::u16string args,
                                      bool silent, bool reinstall) {
       calls.push_back({name, args, silent, reinstall, win.messageBoxes.size(), win.dialogs.size()});
+      // The real step over the simulated machine, whose setup programs exit with cspExitCode.
+      if (realCspStep) return InstallCspPackage(w, name, args, silent, reinstall);
       return name == u"csp" ? cspResult : ucspResult;
     };
     steps.installPlugin = [this](WindowsApi& w, std::u16string args, bool silent,
@@ -74,6 +77,7 @@ class BootstrapperTest : public SimTest {
   std::uint32_t cspResult = 0, ucspResult = 0, pluginResult = 0;
   std::u16string pluginLogPath;
   bool pluginAsksForReboot = false;
+  bool realCspStep = false;
 };
 
 TEST_F(BootstrapperTest, WithoutOptionsOnlyThePluginIsInstalled) {
@@ -196,6 +200,33 @@ TEST_F(BootstrapperTest, HelpEndsTheRunBeforeAnyCheck) {
   EXPECT_EQ(win.exitCodes, std::vector<std::uint32_t>{0});
 }
 
+TEST_F(BootstrapperTest, AnUnusableCommandLineFailsWith1639BeforeAnything) {
+  const struct {
+    const char16_t* tail;
+    std::size_t boxes;  // the help box, unless "-silent" is there
+  } kCases[] = {
+      {u"-silent -Reinstall", 0},
+      {u"-Reinstall -silent", 0},
+      {u"-csp -unknown -ucsp", 1},
+      {u"-CSPArgs A=1 -csp", 1},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(Utf8(c.tail));
+    processOptions() = {};
+    win.messageBoxes.clear();
+    win.answers = {win::kIdOk};
+    EXPECT_EQ(Run(c.tail), 1639u);
+    EXPECT_TRUE(win.exitCodes.empty());  // returned, not ended as help does
+    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(win.internalUiLevels.empty());
+    EXPECT_TRUE(win.versionQuerySizes.empty());
+    ASSERT_EQ(win.messageBoxes.size(), c.boxes);
+    if (c.boxes != 0) {
+      EXPECT_EQ(win.messageBoxes[0].caption, u"Справка");
+    }
+  }
+}
+
 TEST_F(BootstrapperTest, TheDialogIsShownOnlyForSelectDlgWithCspAndNotSilent) {
   const struct {
     const char16_t* tail;
@@ -288,6 +319,63 @@ TEST_F(BootstrapperTest, ARebootFlagFromAnEarlierRunIsOfferedToo) {
   // Declined, and already cleared before the question.
   EXPECT_FALSE(win.RegistryKeyExists(kFlag));
   EXPECT_TRUE(win.exitWindowsCalls.empty());
+}
+
+TEST_F(BootstrapperTest, ARestartQuestionThatCannotBeShownKeepsTheFlag) {
+  // The confirmation is answered; the restart question is the second box of the run.
+  pluginAsksForReboot = true;
+  for (std::size_t n = 1; n < 200; ++n) {
+    win.seamCalls.clear();
+    win.failedCall.clear();
+    win.messageBoxes.clear();
+    win.exitWindowsCalls.clear();
+    win.registry32.clear();
+    win.answers = {win::kIdYes};
+    win.failCall = n;
+    calls.clear();
+    const std::uint32_t code = Run(u"");
+    if (win.failedCall != "MessageBoxW" || win.messageBoxes.size() != 2 ||
+        win.messageBoxes[1].answer != 0) {
+      continue;
+    }
+    EXPECT_EQ(code, 0u);
+    ExpectBox(1, Msg(108), win::kMbYesNo | win::kMbIconWarning);
+    EXPECT_EQ(win.messageBoxes[1].answer, 0);
+    EXPECT_TRUE(win.RegistryKeyExists(kFlag));
+    EXPECT_TRUE(win.exitWindowsCalls.empty());
+    return;
+  }
+  FAIL() << "the restart question was never made to fail";
+}
+
+TEST_F(BootstrapperTest, ACspSetupThatAsksForARestartLetsTheRunGoOnAndOffersIt) {
+  realCspStep = true;
+  for (std::uint32_t code : {3010u, 3011u, 1641u}) {
+    SCOPED_TRACE(code);
+    processOptions() = {};
+    calls.clear();
+    win.messageBoxes.clear();
+    win.exitWindowsCalls.clear();
+    win.onCreateProcess = [code](sim::SimWindows&, const std::u16string& command) {
+      return sim::ChildOutcome{true, command.rfind(u"csp\\Setup.exe", 0) == 0 ? code : 0u};
+    };
+    win.answers = {win::kIdYes, win::kIdNo};
+    EXPECT_EQ(Run(u"-csp -ucsp"), 0u);
+    EXPECT_EQ(StepNames(), (std::vector<std::u16string>{u"csp", u"ucsp", u"plugin"}));
+    ASSERT_EQ(win.messageBoxes.size(), 2u);
+    ExpectBox(1, Msg(126), win::kMbYesNo | win::kMbIconWarning);
+    EXPECT_FALSE(win.RegistryKeyExists(kFlag));  // cleared before the question, declined
+
+    // With -norestart the flag is left for install.cmd or a later run.
+    processOptions() = {};
+    calls.clear();
+    win.messageBoxes.clear();
+    EXPECT_EQ(Run(u"-csp -silent -norestart"), 0u);
+    EXPECT_EQ(StepNames(), (std::vector<std::u16string>{u"csp", u"plugin"}));
+    EXPECT_TRUE(win.RegistryKeyExists(kFlag));
+    EXPECT_TRUE(win.exitWindowsCalls.empty());
+    ClearRebootPending(win);
+  }
 }
 
 TEST_F(BootstrapperTest, SilentRunsRestartWithoutAsking) {

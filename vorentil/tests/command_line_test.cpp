@@ -41,6 +41,7 @@ TEST_F(CommandLineTest, FlagsInAnyCaseExceptReinstall) {
   Parsed p =
       Parse(u"\"C:\\dist\\vorentil.exe\" -CSP -Ucsp -SELECTDLG -Silent -reinstall -NoRestart");
   EXPECT_FALSE(p.help);
+  EXPECT_EQ(p.status, 0u);
   EXPECT_TRUE(p.process.installCsp);
   EXPECT_TRUE(p.process.installUcsp);
   EXPECT_TRUE(p.process.selectDialog);
@@ -50,8 +51,8 @@ TEST_F(CommandLineTest, FlagsInAnyCaseExceptReinstall) {
 
   processOptions() = {};
   Parsed upper = Parse(u"vorentil.exe -silent -REINSTALL -csp");
-  EXPECT_TRUE(upper.help);
-  EXPECT_TRUE(upper.run.silent);  // taken before the help
+  EXPECT_FALSE(upper.help);
+  EXPECT_EQ(upper.status, kErrorInvalidCommandLine);
   EXPECT_FALSE(upper.run.reinstall);
   EXPECT_FALSE(upper.process.installCsp);  // never looked at
 }
@@ -76,23 +77,11 @@ TEST_F(CommandLineTest, AValueIsTakenUnchangedEvenWhenItLooksLikeAnOption) {
   EXPECT_EQ(p.run.pluginArgs, u" -help ");
 }
 
-TEST_F(CommandLineTest, UnrecognisedArgumentsShowTheHelp) {
-  const char16_t* kCases[] = {
-      u"vorentil.exe -help",
-      u"vorentil.exe --HELP",
-      u"vorentil.exe /help",
-      u"vorentil.exe -?",
-      u"vorentil.exe unknown",
-      u"vorentil.exe -Reinstall",
-      u"vorentil.exe -CSPArgs A=1",  // gated by -csp, which comes too late
-      u"vorentil.exe -KC kc2 -csp",
-      u"vorentil.exe -Lang rus",
-      u"vorentil.exe -UCSPArgs U=1 -ucsp",
-      u"vorentil.exe -csp -CSPArgs",  // value-taking option without a value
-      u"vorentil.exe -VavuvArgs",
-      u"vorentil.exe \"\"",
-  };
-  for (const char16_t* line : kCases) {
+TEST_F(CommandLineTest, HelpRequestsShowTheHelpAndEndWithZero) {
+  // Asked for, so shown even in a silent run.
+  for (const char16_t* line : {u"vorentil.exe -help", u"vorentil.exe --HELP",
+                               u"vorentil.exe /help", u"vorentil.exe -?",
+                               u"vorentil.exe -silent -help", u"vorentil.exe -? -silent"}) {
     processOptions() = {};
     win.messageBoxes.clear();
     Parsed p = Parse(line);
@@ -104,11 +93,67 @@ TEST_F(CommandLineTest, UnrecognisedArgumentsShowTheHelp) {
   }
 }
 
-TEST_F(CommandLineTest, OptionsAfterTheHelpAreNotLookedAt) {
-  Parsed p = Parse(u"vorentil.exe -help -silent -csp");
-  EXPECT_TRUE(p.help);
-  EXPECT_FALSE(p.run.silent);
-  EXPECT_FALSE(p.process.installCsp);
+TEST_F(CommandLineTest, UnusableCommandLinesFailWith1639AndShowTheHelpUnlessSilent) {
+  const char16_t* kUnusable[] = {
+      u"unknown",
+      u"-Reinstall",
+      u"-CSPArgs A=1",  // gated by -csp, which comes too late
+      u"-KC kc2 -csp",
+      u"-Lang rus",
+      u"-UCSPArgs U=1 -ucsp",
+      u"-csp -CSPArgs",  // value-taking option without a value
+      u"-VavuvArgs",
+      u"\"\"",
+      u"/?",
+  };
+  // Where "-silent" stands does not matter, nor whether it would have been read as a value.
+  const struct {
+    const char16_t* before;
+    const char16_t* after;
+    bool box;
+  } kPlaces[] = {
+      {u"", u"", true},
+      {u"-silent ", u"", false},
+      {u"", u" -SILENT", false},
+      {u"-VavuvArgs -silent ", u"", false},
+  };
+  for (const char16_t* bad : kUnusable) {
+    for (const auto& place : kPlaces) {
+      // Anything after a value-taking option that ends the line would be its value.
+      const std::u16string text = bad;
+      if (*place.after && (text == u"-csp -CSPArgs" || text == u"-VavuvArgs")) continue;
+      const std::u16string line =
+          u"vorentil.exe " + std::u16string(place.before) + bad + place.after;
+      SCOPED_TRACE(Utf8(line));
+      processOptions() = {};
+      win.messageBoxes.clear();
+      Parsed p = Parse(line);
+      EXPECT_FALSE(p.help);
+      EXPECT_EQ(p.status, 1639u);
+      ASSERT_EQ(win.messageBoxes.size(), place.box ? 1u : 0u);
+      if (place.box) {
+        EXPECT_EQ(win.messageBoxes[0].caption, u"Справка");
+        EXPECT_EQ(win.messageBoxes[0].style, 0x40u);
+      }
+    }
+  }
+}
+
+TEST_F(CommandLineTest, AHelpBoxThatCannotBeShownStillFailsWith1639) {
+  // Fails each counted call in turn until the failing one is the help box.
+  for (std::size_t n = 1; n < 10; ++n) {
+    win.seamCalls.clear();
+    win.failedCall.clear();
+    win.messageBoxes.clear();
+    win.failCall = n;
+    Parsed p = Parse(u"vorentil.exe -Reinstall");
+    if (win.failedCall != "MessageBoxW") continue;
+    EXPECT_EQ(p.status, 1639u);
+    ASSERT_EQ(win.messageBoxes.size(), 1u);
+    EXPECT_EQ(win.messageBoxes[0].answer, 0);
+    return;
+  }
+  FAIL() << "the help box was never made to fail";
 }
 
 TEST_F(CommandLineTest, NoArgumentsChangeNothing) {

@@ -41,10 +41,22 @@ TEST(CspCommandTest, SetupCommandLineForEachCombination) {
   }
 }
 
-TEST(CspCommandTest, SuccessExitCodes) {
-  for (uint32_t code : {0u, 3u, 4u, 1602u}) EXPECT_TRUE(IsCspSuccessExitCode(code)) << code;
-  for (uint32_t code : {1u, 2u, 5u, 1603u, 3010u, 0xFFFFFFFFu})
-    EXPECT_FALSE(IsCspSuccessExitCode(code)) << code;
+TEST(CspCommandTest, ExitCodes) {
+  const struct {
+    uint32_t exit, status;
+    bool reboot;
+  } rows[] = {
+      {0, 0, false},          {3, 0, false},          {4, 0, false},
+      {1602, 0, false},       {3010, 0, true},        {3011, 0, true},
+      {1641, 0, true},        {1, 1, false},          {2, 2, false},
+      {5, 5, false},          {1603, 1603, false},    {1618, 1618, false},
+      {0xFFFFFFFFu, 0xFFFFFFFFu, false},
+  };
+  for (const auto& r : rows) {
+    const InstallerOutcome outcome = MapCspExitCode(r.exit);
+    EXPECT_EQ(outcome.status, r.status) << r.exit;
+    EXPECT_EQ(outcome.rebootWanted, r.reboot) << r.exit;
+  }
 }
 
 }  // namespace

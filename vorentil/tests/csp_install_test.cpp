@@ -17,6 +17,8 @@ using sim::kTmp;
 using sim::SimTest;
 using sim::SimWindows;
 
+const std::u16string kRebootFlag = u"HKEY_CURRENT_USER\\Software\\NeedBstrReboot";
+
 class CspInstallTest : public SimTest {
  protected:
   void TearDown() override { EXPECT_EQ(win.OpenHandleCount(), 0u) << win.OpenHandlesText(); }
@@ -75,6 +77,28 @@ TEST_F(CspInstallTest, SuccessCodesLetTheRunGoOn) {
     EXPECT_EQ(InstallCspPackage(win, u"csp", u"", false, false), 0u) << code;
   }
   EXPECT_TRUE(win.messageBoxes.empty());
+  EXPECT_FALSE(win.RegistryKeyExists(kRebootFlag));
+}
+
+// A setup program whose installer wants a restart succeeded: the run goes on and the restart
+// is recorded like the plug-in installer's, silent or not.
+TEST_F(CspInstallTest, RestartCodesSucceedAndSetTheRebootFlag) {
+  for (std::uint32_t code : {3010u, 3011u, 1641u}) {
+    for (bool silent : {false, true}) {
+      win.registry32.clear();
+      ScriptSetup(code, true);
+      EXPECT_EQ(InstallCspPackage(win, u"ucsp", u"", silent, false), 0u) << code;
+      EXPECT_TRUE(win.RegistryKeyExists(kRebootFlag)) << code;
+    }
+  }
+  EXPECT_TRUE(win.messageBoxes.empty());
+}
+
+// A start that failed with an error whose number is a restart code is still a failure.
+TEST_F(CspInstallTest, AFailedStartIsNeverARestartRequest) {
+  ScriptSetup(3010, false, false);
+  EXPECT_EQ(InstallCspPackage(win, u"csp", u"", true, false), 3010u);
+  EXPECT_FALSE(win.RegistryKeyExists(kRebootFlag));
 }
 
 TEST_F(CspInstallTest, FailureMessageWithAndWithoutTheLogLine) {

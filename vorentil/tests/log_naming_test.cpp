@@ -19,6 +19,9 @@ TEST(LogNamingTest, LogPathJoinsAsTheyStand) {
             u"C:\\Temp\\csp_2015-03-07-14-05-09.log");
   EXPECT_EQ(ComposeLogPath(u"C:\\Temp\\", u"signarel-x64.msi", u"T"),
             u"C:\\Temp\\\\signarel-x64.msi_T.log");
+  EXPECT_EQ(ComposeLogPath(u"C:\\Temp", u"csp", u"T", 1), u"C:\\Temp\\csp_T.log");
+  EXPECT_EQ(ComposeLogPath(u"C:\\Temp", u"csp", u"T", 2), u"C:\\Temp\\csp_T_2.log");
+  EXPECT_EQ(ComposeLogPath(u"C:\\Temp", u"csp", u"T", 1000), u"C:\\Temp\\csp_T_1000.log");
 }
 
 }  // namespace

@@ -281,6 +281,26 @@ TEST_F(PluginInstallTest, RestartCodesBecomeSuccessAndTheFlag) {
   }
 }
 
+// Two runs in the same second (the simulated clock stands still), the first one's log written
+// by its msiexec: the second gets a log of its own, and its failure names that one.
+TEST_F(PluginInstallTest, TwoRunsInOneSecondWriteTwoLogs) {
+  win.onCreateProcess = [](SimWindows& machine, const std::u16string& command) {
+    const std::size_t open = command.find(u"/Lv! \"") + 6;
+    machine.AddFile(command.substr(open, command.find(u'"', open) - open));
+    return ChildOutcome{true, 1603};
+  };
+  const std::u16string first = std::u16string(kTmp) + u"\\signarel-1.1.0-x64.msi_" + kStamp;
+  std::u16string logs[2];
+  for (std::u16string& log : logs) {
+    EXPECT_EQ(InstallPlugin(win, u"", true, &log, false), 1603u);
+  }
+  EXPECT_EQ(logs[0], first + u".log");
+  EXPECT_EQ(logs[1], first + u"_2.log");
+  ASSERT_EQ(win.processRuns.size(), 2u);
+  EXPECT_NE(win.processRuns[1].commandLine.find(u"/Lv! \"" + logs[1] + u"\""),
+            std::u16string::npos);
+}
+
 TEST_F(PluginInstallTest, FailuresBeforeMsiexecRuns) {
   const Box k151{kMsgProductCodeUnknown, kMsgErrorCaption, win::kMbIconError};
   const Box k139{kMsgPackageNotFound, kMsgErrorCaption, win::kMbIconError};

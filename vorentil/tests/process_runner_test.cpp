@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "messages.h"
 #include "sim/sim_distribution.h"
 #include "sim/sim_fixture.h"
@@ -96,6 +98,35 @@ TEST_F(ProcessRunnerTest, LogPathForms) {
       EXPECT_EQ(machine.messageBoxes[0].style, win::kMbIconError);
     }
   }
+}
+
+// The clock stands still, as for two runs in the same second: a log of the name already there
+// makes the next one unique, and never the name of a log that exists.
+TEST_F(ProcessRunnerTest, ALogNameTakenInTheSameSecondGetsANumber) {
+  win.SetEnvironment(u"TMP", u"C:\\Temp");
+  const std::u16string base = u"C:\\Temp\\x.msi_2015-03-07-14-05-09";
+  std::vector<std::u16string> made;
+  for (int run = 0; run < 4; ++run) {
+    std::u16string path;
+    ASSERT_EQ(MakeLogPath(win, u"x.msi", true, &path), 0u);
+    made.push_back(path);
+    win.AddFile(path);  // the installer writes it
+  }
+  EXPECT_EQ(made, (std::vector<std::u16string>{base + u".log", base + u"_2.log",
+                                               base + u"_3.log", base + u"_4.log"}));
+  // A gap is filled; another name or another second is not affected.
+  win.files.erase(std::remove_if(win.files.begin(), win.files.end(),
+                                 [&](const sim::SimFile& f) { return f.path == base + u"_2.log"; }),
+                  win.files.end());
+  std::u16string path;
+  ASSERT_EQ(MakeLogPath(win, u"x.msi", true, &path), 0u);
+  EXPECT_EQ(path, base + u"_2.log");
+  ASSERT_EQ(MakeLogPath(win, u"csp", true, &path), 0u);
+  EXPECT_EQ(path, u"C:\\Temp\\csp_2015-03-07-14-05-09.log");
+  win.localTime.second = 10;
+  ASSERT_EQ(MakeLogPath(win, u"x.msi", true, &path), 0u);
+  EXPECT_EQ(path, u"C:\\Temp\\x.msi_2015-03-07-14-05-10.log");
+  EXPECT_TRUE(win.messageBoxes.empty());
 }
 
 TEST_F(ProcessRunnerTest, TimestampIsTheLocalTime) {
