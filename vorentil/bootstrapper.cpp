@@ -93,13 +93,14 @@ std::uint32_t RunBootstrapper(WindowsApi& win, ModuleHandle instance,
       const std::uint32_t question = ByPackages(options, kMsgRebootAll, kMsgRebootPluginAndCsp,
                                                 kMsgRebootPluginAndUcsp, kMsgRebootPlugin);
       const int answer = show(MessageText(win, question), win::kMbYesNo | win::kMbIconWarning);
-      if (answer == 0) {
-        // Nobody was asked (the box could not be shown): the restart is still due, so the flag
-        // is put back for install.cmd, a later run or whoever looks at it.
+      if (answer != win::kIdYes && answer != win::kIdNo) {
+        // Nobody answered: the box could not be shown (0 by the documentation, -1 from some
+        // implementations when the window cannot be made). The restart is still due, so the
+        // flag is put back for install.cmd, a later run or whoever looks at it.
         SetRebootPending(win);
         return 0;
       }
-      if (answer != win::kIdYes) return 0;
+      if (answer == win::kIdNo) return 0;
     }
     if (RebootSystem(win)) return 0;
     if (!run.silent) show(MessageText(win, kMsgRebootFailed), win::kMbOk);

@@ -13,10 +13,13 @@ ProcAddress FindEntry(WindowsApi& win, const char* name) {
   return win.GetProcAddress(msi, name);
 }
 
+constexpr std::uint32_t kErrorFilenameExcedRange = 206;
+
 }  // namespace
 
 std::uint32_t OpenPackage(WindowsApi& win, const std::u16string& packagePath, std::uint32_t options,
                           MsiHandle* handle) {
+  if (packagePath.size() >= win::kMaxPath) return kErrorFilenameExcedRange;
   const ProcAddress open = FindEntry(win, "MsiOpenPackageExW");
   if (open == ProcAddress::kNone) return win::kErrorCallNotImplemented;
   return win.CallMsiOpenPackageExW(open, packagePath, options, handle);

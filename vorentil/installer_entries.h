@@ -14,6 +14,11 @@ namespace vorentil {
 // MsiOpenPackageExW of msi.dll (taken from the process when loaded, else loaded). Returns the
 // entry's result, or ERROR_CALL_NOT_IMPLEMENTED (120) when msi.dll or the entry is missing;
 // *handle is written only on success.
+//
+// A package path of MAX_PATH (260) characters or more is refused with
+// ERROR_FILENAME_EXCED_RANGE (206) before msi.dll sees it: the installer keeps package paths in
+// MAX_PATH buffers, and one implementation (Wine's) copies a longer path over its stack and
+// brings this whole program down instead of failing the call.
 std::uint32_t OpenPackage(WindowsApi& win, const std::u16string& packagePath, std::uint32_t options,
                           MsiHandle* handle);
 

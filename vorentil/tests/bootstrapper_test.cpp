@@ -343,6 +343,15 @@ TEST_F(BootstrapperTest, ARestartQuestionThatCannotBeShownKeepsTheFlag) {
     EXPECT_EQ(win.messageBoxes[1].answer, 0);
     EXPECT_TRUE(win.RegistryKeyExists(kFlag));
     EXPECT_TRUE(win.exitWindowsCalls.empty());
+
+    // A box that answers -1, as Wine's does without a display, was not answered either.
+    win.failCall = 0;
+    win.messageBoxes.clear();
+    win.answers = {win::kIdYes, -1};
+    EXPECT_EQ(Run(u""), 0u);
+    ASSERT_EQ(win.messageBoxes.size(), 2u);
+    EXPECT_TRUE(win.RegistryKeyExists(kFlag));
+    EXPECT_TRUE(win.exitWindowsCalls.empty());
     return;
   }
   FAIL() << "the restart question was never made to fail";

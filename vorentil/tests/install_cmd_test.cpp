@@ -41,10 +41,12 @@ TEST(InstallCmdTest, RunsTheProgramBesideItUnattendedAndReadsTheProgramsFlag) {
   // The very key SetRebootPending creates, in the 32-bit view and without a view (old reg.exe).
   const std::u16string key16 = kRebootFlagSubKey;
   const std::string key = "HKCU\\" + std::string(key16.begin(), key16.end());
-  EXPECT_NE(text.find("reg query \"" + key + "\" /reg:32 >nul 2>&1 && exit /b 3010\r\n"),
-            std::string::npos);
-  EXPECT_NE(text.find("reg query \"" + key + "\" >nul 2>&1 && exit /b 3010\r\n"),
-            std::string::npos);
+  const std::string setMeans3010 = " >nul 2>&1\r\nif not errorlevel 1 exit /b 3010\r\n";
+  EXPECT_NE(text.find("reg query \"" + key + "\" /reg:32" + setMeans3010), std::string::npos);
+  EXPECT_NE(text.find("reg query \"" + key + "\"" + setMeans3010), std::string::npos);
+  // Some cmd implementations (Wine's among them) run both sides of "&&" and "||".
+  EXPECT_EQ(text.find("&&"), std::string::npos);
+  EXPECT_EQ(text.find("||"), std::string::npos);
   // A failure of the program is passed on before the flag is looked at.
   EXPECT_LT(text.find("if not \"%VORENTIL_EXIT%\"==\"0\" exit /b %VORENTIL_EXIT%"),
             text.find("reg query"));

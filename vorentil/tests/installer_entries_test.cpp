@@ -64,5 +64,29 @@ TEST(InstallerEntriesTest, EntriesAreLookedUpInMsiDll) {
   }
 }
 
+// A path the installer cannot hold is never handed to it; the longest one that fits is.
+TEST(InstallerEntriesTest, PackagePathsOfMaxPathOrMoreAreRefused) {
+  const std::u16string tail = u"\\plugin\\signarel-1.1.0-x64.msi";
+  for (std::size_t length : {259u, 260u, 300u}) {
+    SCOPED_TRACE(length);
+    SimWindows machine;
+    const std::u16string path = u"C:\\" + std::u16string(length - 3 - tail.size(), u'd') + tail;
+    ASSERT_EQ(path.size(), length);
+    machine.AddFile(path);
+    machine.packages[SimWindows::Fold(path)].properties[u"ProductCode"] = sim::kCodeX64;
+    MsiHandle handle = MsiHandle::kNone;
+    const std::uint32_t status = OpenPackage(machine, path, 1, &handle);
+    if (length < 260) {
+      EXPECT_EQ(status, 0u);
+      machine.MsiCloseHandle(handle);
+    } else {
+      EXPECT_EQ(status, 206u);
+      EXPECT_TRUE(machine.msiCalls.empty());
+      EXPECT_EQ(handle, MsiHandle::kNone);
+    }
+    EXPECT_EQ(machine.OpenHandleCount(), 0u) << machine.OpenHandlesText();
+  }
+}
+
 }  // namespace
 }  // namespace vorentil
