@@ -61,11 +61,12 @@ expect_not_installed() {
   note "$1: not installed"
 }
 
-# The installer logs in TMP named "<NAME>_<timestamp>.log", one a line.
+# The installer logs in TMP named "<NAME>_<timestamp>.log" (or "<NAME>_<timestamp>_<n>.log",
+# a later log of the same name and second), one a line.
 logs_named() {
   local name=${1//./\\.}
   ls "$TMP_DIR" 2>/dev/null |
-    grep -E "^${name}_[0-9]{4}-[0-9]{2}-[0-9]{2}-[0-9]{2}-[0-9]{2}-[0-9]{2}\.log$" || true
+    grep -E "^${name}_[0-9]{4}-[0-9]{2}-[0-9]{2}-[0-9]{2}-[0-9]{2}-[0-9]{2}(_[0-9]+)?\.log$" || true
 }
 
 # expect_log_count NAME N: exactly N logs of that name in TMP.
@@ -81,4 +82,22 @@ newest_log() { local log; log=$(logs_named "$1" | sort | tail -1); echo "$TMP_DI
 # Whether the reboot flag key exists in the 32-bit registry view.
 reboot_flag_set() {
   timeout 30 wine reg query 'HKCU\Software\NeedBstrReboot' /reg:32 >/dev/null 2>&1
+}
+
+# run_install_cmd [ARGUMENTS...]: puts vorentil.exe and the build's install.cmd into
+# INSTALL_DIR (a unix path in the prefix, default C:\dist), runs "cmd /c <that folder>\install.cmd
+# ARGUMENTS" through Wine's cmd from C:\ (another folder), and sets EXIT_CODE to the full code.
+run_install_cmd() {
+  local dir=${INSTALL_DIR:-$E2E_DIST} script
+  mkdir -p "$dir"
+  cp "$E2E_EXE" "$dir/vorentil.exe"
+  cp "$E2E_BUILD/vorentil/install.cmd" "$dir/install.cmd" || fail "no install.cmd in the build"
+  script="$(LC_ALL=C.UTF-8 win_path "$dir")\\install.cmd"
+  RUN_OUTPUT=$E2E_ARTIFACTS/$E2E_SCENARIO.run-$((++RUN_COUNT)).out
+  note "start: cmd /c $script $*"
+  (cd "$WINEPREFIX/drive_c" && LC_ALL=C.UTF-8 exec timeout "$E2E_TIMEOUT" \
+      wine "$E2E_PROGRAMS/waitexit.exe" cmd /c "$script" "$@") >"$RUN_OUTPUT" 2>&1
+  EXIT_CODE=$(sed -n 's/^exit code: \([0-9]*\).*/\1/p' "$RUN_OUTPUT" | tr -d '\r' | tail -1)
+  [ -n "$EXIT_CODE" ] || fail "no exit code: $(tr -d '\r' <"$RUN_OUTPUT" | tail -3)"
+  note "exit code $EXIT_CODE"
 }
