@@ -6,9 +6,9 @@
       of the built programs), their output. --write puts the current files and output into the
       page; --check fails when the page differs or when a program is not on the page.
   docs.py commands
-      Every vorentil.exe command in a code block of docs/vorentil.md must be one that a Wine
-      scenario (vorentil/tests/e2e/scenarios/*.sh) runs with start_vorentil or run_vorentil,
-      with the same arguments.
+      Every vorentil.exe or install.cmd command in a code block of docs/vorentil.md must be one
+      that a Wine scenario (vorentil/tests/e2e/scenarios/*.sh) runs, with the same arguments:
+      vorentil.exe with start_vorentil or run_vorentil, install.cmd with run_install_cmd.
   docs.py screens ARTIFACTS
       Writes docs/screens.md and docs/screens/*.png from the captures of a Wine run
       (screen-<name>.png and screen-<name>.txt in ARTIFACTS, the run's e2e-artifacts folder).
@@ -91,25 +91,33 @@ def windows_split(command):
     return arguments
 
 
+PROGRAMS = ("vorentil.exe", "install.cmd")
+# The scenario helper that runs each program.
+HELPERS = {"start_vorentil": "vorentil.exe", "run_vorentil": "vorentil.exe",
+           "run_install_cmd": "install.cmd"}
+
+
 def page_commands(page):
     commands, in_block = [], False
     for number, line in enumerate(page.splitlines(), 1):
         if line.startswith("```"):
             in_block = not in_block
-        elif in_block and line.strip().startswith("vorentil.exe"):
+        elif in_block and line.strip().split(" ", 1)[0] in PROGRAMS:
             commands.append((number, line.strip()))
     return commands
 
 
 def scenario_commands():
     found = {}
-    call = re.compile(r"^\s*(?:\w+=\$\()?(start_vorentil|run_vorentil)\b(?P<args>[^)|;&]*)")
+    call = re.compile(r"^\s*(?:\w+=\$\()?(?P<helper>start_vorentil|run_vorentil|run_install_cmd)\b"
+                      r"(?P<args>[^)|;&]*)")
     for script in sorted(SCENARIOS.glob("*.sh")):
         for line in script.read_text(encoding="utf-8").splitlines():
             match = call.match(line)
             if match is None or "$" in match.group("args"):
                 continue
-            found.setdefault(tuple(shlex.split(match.group("args"))), script.name)
+            key = (HELPERS[match.group("helper")],) + tuple(shlex.split(match.group("args")))
+            found.setdefault(key, script.name)
     return found
 
 
@@ -117,7 +125,7 @@ def commands(args):
     page = (DOCS / "vorentil.md").read_text(encoding="utf-8")
     listed = page_commands(page)
     run = scenario_commands()
-    bad = [(n, c) for n, c in listed if tuple(windows_split(c)[1:]) not in run]
+    bad = [(n, c) for n, c in listed if tuple(windows_split(c)) not in run]
     for number, command in bad:
         print(f"docs/vorentil.md:{number}: no Wine scenario runs: {command}")
     if bad:
@@ -156,10 +164,11 @@ SCREENS = [
     ("restart-plugin", "Restart question", "After a successful installation when an installer "
      "asked for a restart and -norestart was not given.", "Yes restarts Windows at once; No ends "
      "the run with exit code 0 (the question is not asked again by a later run). With -silent "
-     "the restart starts without the question."),
+     "the restart starts without the question. When the box cannot be shown (no desktop), the "
+     "run ends with 0 and the restart stays due: the reboot flag is kept."),
     ("Failures", None, None),
     ("csp-failure", "The CSP setup program failed", "`vorentil.exe -csp` when `csp\\Setup.exe` ends "
-     "with a code other than 0, 3, 4 or 1602.", "The run ends with the setup program's code "
+     "with a code other than 0, 3, 4, 1602, 3010, 3011 or 1641.", "The run ends with the setup program's code "
      "(here 1603); neither the UCSP nor the plug-in is installed."),
     ("no-package", "No plug-in package", "No subfolder holds a signarel package for this "
      "Windows (on 64-bit Windows the name must contain x64).", "The plug-in failure box "
@@ -183,9 +192,11 @@ SCREENS = [
     ("xp-sp1", "Windows XP before SP2", "", "Exit code 4."),
     ("server2003", "Windows Server 2003 before SP2", "Also 64-bit Windows XP.", "Exit code 5."),
     ("Help", None, None),
-    ("help", "Help text", "-help, --help, /help, -? or any option the program does not know, "
-     "also with -silent. The CSP lines appear when -csp (or -ucsp) came before.",
-     "Exit code 0; nothing else happens."),
+    ("help", "Help text", "-help, --help, /help or -?, also with -silent; and a command line "
+     "the program cannot use (an unknown option, -Reinstall, -CSPArgs before -csp, an option "
+     "without its value) when -silent is nowhere on it. The CSP lines appear when -csp (or "
+     "-ucsp) came before.", "Exit code 0 after a help request; 1639 after an unusable command "
+     "line (with -silent anywhere on it there is no box, only the 1639). Nothing else happens."),
 ]
 
 

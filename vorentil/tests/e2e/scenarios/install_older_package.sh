@@ -1,4 +1,4 @@
-# An older package meets a newer installed version in an interactive run: after the question,
+# An older package meets a newer installed version. In an interactive run, after the question,
 # message 150 says so under the caption "Обновление", nothing is installed and the run ends with
 # the success text and exit code 0.
 source "$(dirname "${BASH_SOURCE[0]}")/../install_lib.sh"
@@ -21,4 +21,12 @@ wait_exit
 expect_installed signarel-1.1.0-x64 1.1.0
 expect_not_installed signarel-1.0.0-x64
 expect_log_count signarel-1.0.0-x64.msi 0
+true
+
+# The same in a silent run: the older package is installed all the same. The sample package's
+# upgrade table removes only older versions, so both versions are then installed side by side.
+run_vorentil -silent
+[ "$EXIT_CODE" = 0 ] || fail "silent: exit code $EXIT_CODE"
+expect_installed signarel-1.0.0-x64 1.0.0
+expect_installed signarel-1.1.0-x64 1.1.0
 true

@@ -20,8 +20,6 @@ run_vorentil -Reinstall -silent
 [ "$EXIT_CODE" = 1639 ] || fail "-Reinstall -silent: exit code $EXIT_CODE"
 run_vorentil -silent -CSPArgs PROP=1 -csp
 [ "$EXIT_CODE" = 1639 ] || fail "-CSPArgs before -csp: exit code $EXIT_CODE"
-DISPLAY= run_vorentil -VavuvArgs
-[ "$EXIT_CODE" = 1639 ] || fail "no display: exit code $EXIT_CODE"
 [ -z "$(setup_command_lines csp)" ] || fail "the CSP setup program ran"
 expect_not_installed signarel-1.1.0-x64
 expect_log_count signarel-1.1.0-x64.msi 0
@@ -30,4 +28,8 @@ start_vorentil -?
 id=$(wait_window "Справка") || exit 1
 press "$id" Return
 expect_exit 0
+
+# Last: a program without a display leaves the prefix's desktop without one for later runs.
+DISPLAY= run_vorentil -VavuvArgs
+[ "$EXIT_CODE" = 1639 ] || fail "no display: exit code $EXIT_CODE"
 true
