@@ -79,9 +79,9 @@ TEST_F(CommandLineTest, AValueIsTakenUnchangedEvenWhenItLooksLikeAnOption) {
 
 TEST_F(CommandLineTest, HelpRequestsShowTheHelpAndEndWithZero) {
   // Asked for, so shown even in a silent run.
-  for (const char16_t* line : {u"vorentil.exe -help", u"vorentil.exe --HELP",
-                               u"vorentil.exe /help", u"vorentil.exe -?",
-                               u"vorentil.exe -silent -help", u"vorentil.exe -? -silent"}) {
+  for (const char16_t* line :
+       {u"vorentil.exe -help", u"vorentil.exe --HELP", u"vorentil.exe /help", u"vorentil.exe -?",
+        u"vorentil.exe -silent -help", u"vorentil.exe -? -silent"}) {
     processOptions() = {};
     win.messageBoxes.clear();
     Parsed p = Parse(line);
@@ -95,16 +95,11 @@ TEST_F(CommandLineTest, HelpRequestsShowTheHelpAndEndWithZero) {
 
 TEST_F(CommandLineTest, UnusableCommandLinesFailWith1639AndShowTheHelpUnlessSilent) {
   const char16_t* kUnusable[] = {
-      u"unknown",
-      u"-Reinstall",
+      u"unknown",       u"-Reinstall",
       u"-CSPArgs A=1",  // gated by -csp, which comes too late
-      u"-KC kc2 -csp",
-      u"-Lang rus",
-      u"-UCSPArgs U=1 -ucsp",
+      u"-KC kc2 -csp",  u"-Lang rus",  u"-UCSPArgs U=1 -ucsp",
       u"-csp -CSPArgs",  // value-taking option without a value
-      u"-VavuvArgs",
-      u"\"\"",
-      u"/?",
+      u"-VavuvArgs",    u"\"\"",       u"/?",
   };
   // Where "-silent" stands does not matter, nor whether it would have been read as a value.
   const struct {

@@ -46,10 +46,18 @@ TEST(CspCommandTest, ExitCodes) {
     uint32_t exit, status;
     bool reboot;
   } rows[] = {
-      {0, 0, false},          {3, 0, false},          {4, 0, false},
-      {1602, 0, false},       {3010, 0, true},        {3011, 0, true},
-      {1641, 0, true},        {1, 1, false},          {2, 2, false},
-      {5, 5, false},          {1603, 1603, false},    {1618, 1618, false},
+      {0, 0, false},
+      {3, 0, false},
+      {4, 0, false},
+      {1602, 0, false},
+      {3010, 0, true},
+      {3011, 0, true},
+      {1641, 0, true},
+      {1, 1, false},
+      {2, 2, false},
+      {5, 5, false},
+      {1603, 1603, false},
+      {1618, 1618, false},
       {0xFFFFFFFFu, 0xFFFFFFFFu, false},
   };
   for (const auto& r : rows) {

@@ -112,8 +112,8 @@ TEST_F(ProcessRunnerTest, ALogNameTakenInTheSameSecondGetsANumber) {
     made.push_back(path);
     win.AddFile(path);  // the installer writes it
   }
-  EXPECT_EQ(made, (std::vector<std::u16string>{base + u".log", base + u"_2.log",
-                                               base + u"_3.log", base + u"_4.log"}));
+  EXPECT_EQ(made, (std::vector<std::u16string>{base + u".log", base + u"_2.log", base + u"_3.log",
+                                               base + u"_4.log"}));
   // A gap is filled; another name or another second is not affected.
   win.files.erase(std::remove_if(win.files.begin(), win.files.end(),
                                  [&](const sim::SimFile& f) { return f.path == base + u"_2.log"; }),
