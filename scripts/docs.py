@@ -170,11 +170,12 @@ SCREENS = [
     ("csp-failure", "The CSP setup program failed", "`vorentil.exe -csp` when `csp\\Setup.exe` ends "
      "with a code other than 0, 3, 4, 1602, 3010, 3011 or 1641.", "The run ends with the setup program's code "
      "(here 1603); neither the UCSP nor the plug-in is installed."),
-    ("no-package", "No plug-in package", "No subfolder holds a signarel package for this "
-     "Windows (on 64-bit Windows the name must contain x64).", "The plug-in failure box "
-     "follows."),
-    ("no-product-code", "Unreadable package", "The package found is not a Windows Installer "
-     "package (or its ProductCode cannot be read).", "The plug-in failure box follows."),
+    ("no-package", "No plug-in package for this Windows", "The subfolders hold packages, but "
+     "none for this Windows: on 64-bit Windows, a win32 package and no signarel*x64* one (the "
+     "codes are then read from the win32 package).", "The plug-in failure box follows (232)."),
+    ("no-product-code", "No package, or an unreadable one", "No subfolder holds any .msi at "
+     "all (then the code is 232), or the package found is not a Windows Installer package (its "
+     "ProductCode cannot be read).", "The plug-in failure box follows."),
     ("package-unreadable", "Package cannot be opened for the version comparison", "A plug-in is "
      "installed and the first signarel*.msi of the subfolders cannot be opened. Shown even "
      "with -silent, as are the other version-comparison failures.", "The plug-in failure box "
