@@ -479,7 +479,7 @@ std::string IpText(const Tlv& tlv) {
       if (i) s.push_back('.');
       s += std::to_string(tlv.contents[i]);
     }
-  } else if (tlv.length == 16) {
+  } else if (tlv.length == 16) {  // as OpenSSL writes it: upper case, nothing left out
     for (size_t i = 0; i < 16; i += 2) {
       if (i) s.push_back(':');
       const unsigned v = (unsigned{tlv.contents[i]} << 8) | tlv.contents[i + 1];
@@ -488,7 +488,7 @@ std::string IpText(const Tlv& tlv) {
       for (int shift = 12; shift >= 0; shift -= 4) {
         const unsigned d = (v >> shift) & 15;
         if (n == 0 && d == 0 && shift != 0) continue;
-        buf[n++] = kHex[d];
+        buf[n++] = "0123456789ABCDEF"[d];
       }
       s.append(buf, static_cast<size_t>(n));
     }
