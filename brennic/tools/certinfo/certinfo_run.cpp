@@ -47,6 +47,7 @@ FileResult ProcessPem(const std::string& path, const uint8_t* data, size_t size,
       errors->append(" of the file: skipped a PEM block of type \"");
       AppendEscaped(block.label, errors);
       errors->append("\"\n");
+      ++result.notes;
       continue;
     }
     ++number;

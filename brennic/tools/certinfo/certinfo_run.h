@@ -61,6 +61,7 @@ struct Options {
 struct FileResult {
   size_t decoded = 0;
   size_t failed = 0;  // a file without any certificate counts as one failure
+  size_t notes = 0;   // skipped PEM blocks; each has a line in *errors too
 };
 
 // Reads the file's bytes (already loaded), appends the output of every certificate to *out and

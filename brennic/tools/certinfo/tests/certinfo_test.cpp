@@ -981,6 +981,7 @@ TEST(ProcessFile, ReadsTheCertificateLabelsOpenSslReadsAndNotesTheOthers) {
       ProcessFile("m.pem", data.data(), data.size(), options, Decoder(), &out, &errors);
   EXPECT_EQ(r.decoded, 3u);
   EXPECT_EQ(r.failed, 0u);
+  EXPECT_EQ(r.notes, 2u);
   EXPECT_NE(out.find("\"serial\":\"1\""), std::string::npos);
   EXPECT_NE(out.find("\"serial\":\"2\""), std::string::npos);
   EXPECT_NE(out.find("\"serial\":\"3\""), std::string::npos);

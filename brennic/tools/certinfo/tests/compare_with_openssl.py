@@ -80,7 +80,7 @@ def make_certificates(work):
 # Certificates openssl reads that the reader refuses, by a word of its message, with the reason.
 # Any other refusal of a certificate openssl reads is a failure.
 REFUSALS = {
-    "malformed UTCTime": "a validity time that is not a time of day (openssl reads the "
+    "malformed UTCTime": "a UTCTime that is not one (here a four-digit year; openssl reads the "
                          "certificate and prints \"Bad time value\")",
     "malformed GeneralizedTime": "a validity time that is not a time of day (openssl reads the "
                                  "certificate and prints \"Bad time value\")",
