@@ -92,9 +92,9 @@ void ReadBrennic(benchmark::State& state) {
   certinfo::CertificateInfo info;
   Run(state, [&](const std::vector<std::vector<uint8_t>>& certs) {
     for (const auto& der : certs) {
-      certinfo::DerReader in(der.data(), der.size());
-      certinfo::DerError err;
-      if (!decoder.Decode(in, &info, &err)) return false;
+      certinfo::DecodeError err;
+      size_t end;
+      if (!decoder.Decode(der.data(), der.size(), 0, &end, &info, &err)) return false;
       benchmark::DoNotOptimize(info.keyOnes);
       benchmark::DoNotOptimize(info.key.size);
     }

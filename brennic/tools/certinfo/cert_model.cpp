@@ -9,6 +9,8 @@
 
 #include <cstring>
 
+#include "der_reader.h"
+
 namespace certinfo {
 
 namespace {
@@ -734,6 +736,26 @@ bool CertificateDecoder::Decode(DerReader& in, CertificateInfo* out, DerError* e
     return false;
   }
   in = at;
+  return true;
+}
+
+bool CertificateDecoder::Decode(const uint8_t* data, size_t size, size_t offset, size_t* next,
+                                CertificateInfo* out, DecodeError* err) {
+  DerError e;
+  if (offset > size) {
+    e.offset = size;
+    e.message = "offset past the end of the input";
+  }
+  Tlv rest;  // data[offset .. size)
+  rest.contentsOffset = offset;
+  rest.length = size - (offset > size ? size : offset);
+  DerReader in = DerReader::Inside(DerReader(data, size), rest);
+  if (offset > size || !Decode(in, out, &e)) {
+    err->offset = e.offset;
+    err->message = std::move(e.message);
+    return false;
+  }
+  *next = in.position();
   return true;
 }
 

@@ -31,9 +31,19 @@
 #include <string>
 #include <vector>
 
-#include "der_reader.h"
-
 namespace certinfo {
+
+// The DER walker stays behind this layer: the rest of the reader sees bytes, offsets and the
+// values below.
+class DerReader;
+struct DerError;
+struct Tlv;
+
+// Where and why a certificate was refused; the offset counts from the start of the input.
+struct DecodeError {
+  size_t offset = 0;
+  std::string message;
+};
 
 struct NameAttribute {
   std::string oid;   // dotted
@@ -100,12 +110,15 @@ class CertificateDecoder {
  public:
   CertificateDecoder();
 
-  // Reads one Certificate element from `in` and fills *out. On failure returns false with *err
-  // (offset in the reader's input); *out is then partly filled and `in` has not moved past the
-  // certificate. Throws only what the library's context throws when it cannot be made.
-  bool Decode(DerReader& in, CertificateInfo* out, DerError* err);
+  // Reads the Certificate element that starts at data[offset] (data[0 .. size) being the whole
+  // input) and fills *out; *next is then the offset after it. On failure returns false with
+  // *err (offset from data[0]); *out is then partly filled and *next is not set. Throws only
+  // what the library's context throws when it cannot be made.
+  bool Decode(const uint8_t* data, size_t size, size_t offset, size_t* next, CertificateInfo* out,
+              DecodeError* err);
 
  private:
+  bool Decode(DerReader& in, CertificateInfo* out, DerError* err);
   ASN1CTXT* ctxt() { return context_->GetPtr(); }
   bool Serial(const Tlv& tlv, std::string* out, DerError* err);
   bool Time(const Tlv& tlv, std::string* text, long long* epoch, DerError* err);

@@ -37,7 +37,7 @@ FileResult ProcessPem(const std::string& path, const uint8_t* data, size_t size,
                       std::string* errors) {
   FileResult result;
   CertificateInfo cert;
-  DerError err;
+  DecodeError err;
   size_t number = 0;
   for (const PemBlock& block : ReadPemBlocks(data, size)) {
     if (!block.certificate) {
@@ -56,12 +56,12 @@ FileResult ProcessPem(const std::string& path, const uint8_t* data, size_t size,
       ++result.failed;
       continue;
     }
-    DerReader in(block.der.data(), block.der.size());
-    if (!decoder.Decode(in, &cert, &err)) {
+    size_t end = 0;
+    if (!decoder.Decode(block.der.data(), block.der.size(), 0, &end, &cert, &err)) {
       Report(path, number, err.offset, " of its DER: ", err.message, errors);
       ++result.failed;
-    } else if (!in.AtEnd() && !block.trusted) {
-      Report(path, number, in.position(),
+    } else if (end != block.der.size() && !block.trusted) {
+      Report(path, number, end,
              " of its DER: ", "bytes after the end of the certificate", errors);
       ++result.failed;
     } else {
@@ -88,9 +88,9 @@ FileResult ProcessFile(const std::string& path, const uint8_t* data, size_t size
     return result;
   }
   CertificateInfo cert;
-  DerError err;
-  DerReader in(data, size);
-  if (!decoder.Decode(in, &cert, &err)) {
+  DecodeError err;
+  size_t at = 0;
+  if (!decoder.Decode(data, size, 0, &at, &cert, &err)) {
     if (HasPemBlock(data, size)) {
       return ProcessPem(path, data, size, options, decoder, out, errors);
     }
@@ -100,8 +100,8 @@ FileResult ProcessFile(const std::string& path, const uint8_t* data, size_t size
   }
   Emit(path, 1, cert, options, out);
   ++result.decoded;
-  for (size_t number = 2; !in.AtEnd(); ++number) {
-    if (!decoder.Decode(in, &cert, &err)) {
+  for (size_t number = 2; at < size; ++number) {
+    if (!decoder.Decode(data, size, at, &at, &cert, &err)) {
       Report(path, number, err.offset, " of the file: ", err.message, errors);
       ++result.failed;
       break;

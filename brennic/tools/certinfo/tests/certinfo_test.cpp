@@ -86,9 +86,11 @@ CertificateDecoder& Decoder() {
   return decoder;
 }
 
-bool Decode(const Bytes& der, CertificateInfo* info, DerError* err) {
-  DerReader in(der.data(), der.size());
-  return Decoder().Decode(in, info, err);
+bool Decode(const Bytes& der, CertificateInfo* info, DecodeError* err) {
+  size_t end = 0;
+  if (!Decoder().Decode(der.data(), der.size(), 0, &end, info, err)) return false;
+  EXPECT_EQ(end, der.size());
+  return true;
 }
 
 // --- DER reader ---
@@ -158,7 +160,7 @@ TEST(CertificateModel, ReadsEveryFieldOfAWholeCertificate) {
       NameOf({Attribute(B({0x55, 0x04, 0x06}), T(0x13, S("DE"))),
               Cat({Attribute(kOrgOid, T(0x0c, S("A"))), Attribute(kCnOid, T(0x16, S("b")))})});
   CertificateInfo info;
-  DerError err;
+  DecodeError err;
   ASSERT_TRUE(Decode(parts.Build(), &info, &err)) << err.message;
   EXPECT_EQ(info.serial, "1");
   EXPECT_EQ(info.signature, "1.2.840.113549.1.1.11");
@@ -200,7 +202,7 @@ TEST(CertificateModel, VersionIsOneToThree) {
     CertParts parts;
     parts.version = T(0xa0, T(0x02, c.contents));
     CertificateInfo info;
-    DerError err;
+    DecodeError err;
     ASSERT_EQ(Decode(parts.Build(), &info, &err), c.version != 0) << err.message;
     if (c.version) {
       EXPECT_EQ(info.version, c.version);
@@ -271,7 +273,7 @@ TEST(CertificateModel, KeySizeAsOpenSslGivesIt) {
     CertParts parts;
     parts.spki = c.spki;
     CertificateInfo info;
-    DerError err;
+    DecodeError err;
     ASSERT_TRUE(Decode(parts.Build(), &info, &err)) << err.message;
     EXPECT_EQ(info.key.algorithm, c.algorithm);
     EXPECT_EQ(info.key.curve, c.curve);
@@ -302,7 +304,7 @@ TEST(CertificateModel, ExtensionsInOrderWithTheCommonOnesDecoded) {
                                           Ext(kBc, false, T(0x30, {})),
                                           Ext(B({0x2a, 0x03}), false, B({1, 2, 3}))})));
   CertificateInfo info;
-  DerError err;
+  DecodeError err;
   ASSERT_TRUE(Decode(parts.Build(), &info, &err)) << err.message;
   ASSERT_EQ(info.extensions.size(), 6u);
   const std::vector<Extension>& x = info.extensions;
@@ -389,7 +391,7 @@ TEST(CertificateModel, SerialNumbersAreTwosComplementOfAnyLengthUpTo128Bytes) {
     CertParts parts;
     parts.serial = T(0x02, c.contents);
     CertificateInfo info;
-    DerError err;
+    DecodeError err;
     const Bytes der = parts.Build();
     const bool ok = Decode(der, &info, &err);
     ASSERT_EQ(ok, c.decimal != nullptr) << err.message;
@@ -473,7 +475,7 @@ TEST(CertificateModel, NameValuesBecomeUtf8OrAreRefused) {
     CertParts parts;
     parts.subject = NameOf({Attribute(kCnOid, c.element)});
     CertificateInfo info;
-    DerError err;
+    DecodeError err;
     const bool ok = Decode(parts.Build(), &info, &err);
     ASSERT_EQ(ok, c.text != nullptr) << err.message;
     if (ok) {
@@ -513,7 +515,7 @@ TEST(CertificateModel, TimesGiveTheirTextAndSecondsAndOnlyUtcIsTaken) {
     CertParts parts;
     parts.validity = T(0x30, Cat({T(c.tag, S(c.text)), T(0x17, S("340101000000Z"))}));
     CertificateInfo info;
-    DerError err;
+    DecodeError err;
     ASSERT_EQ(Decode(parts.Build(), &info, &err), c.ok) << err.message;
     if (c.ok) {
       EXPECT_EQ(info.notBefore, c.text);
@@ -543,7 +545,7 @@ TEST(CertificateModel, KeyBitsCountAsEncoded) {
     CertParts parts;
     parts.spki = T(0x30, Cat({T(0x30, T(0x06, B({0x2a, 0x03}))), T(0x03, c.contents)}));
     CertificateInfo info;
-    DerError err;
+    DecodeError err;
     ASSERT_EQ(Decode(parts.Build(), &info, &err), c.ok) << err.message;
     if (c.ok) {
       EXPECT_EQ(info.keyBits, c.bits);
@@ -627,14 +629,14 @@ TEST(CertificateModel, StructureFaultsAreRefusedWhereTheyAre) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CertificateInfo info;
-    DerError err;
+    DecodeError err;
     EXPECT_FALSE(Decode(c.der, &info, &err));
     EXPECT_NE(err.message.find(c.words), std::string::npos) << err.message;
     EXPECT_LT(err.offset, c.der.size());
   }
   // A refused certificate leaves the decoder fit for the next one.
   CertificateInfo info;
-  DerError err;
+  DecodeError err;
   EXPECT_TRUE(Decode(good.Build(), &info, &err)) << err.message;
 }
 
@@ -1026,7 +1028,7 @@ TEST(ProcessFile, FileNamesAndTextsInMessagesAreEscaped) {
             "p: byte 0 of the file: skipped a PEM block of type \"\\x1b]0;x\\x07\"\n");
   // And a text view heading.
   CertificateInfo cert;
-  DerError err;
+  DecodeError err;
   ASSERT_TRUE(Decode(CertParts().Build(), &cert, &err));
   std::string text;
   AppendText(name, 1, cert, &text);
@@ -1061,7 +1063,7 @@ TEST(Summary, CountsExpiriesAndAlgorithms) {
   summary.Append({"s.der"}, 1, &out);
   std::string first;
   CertificateInfo cert;
-  DerError err;
+  DecodeError err;
   const Bytes one = make(1, "300101000000Z", kSha256Rsa, CertParts().subject);
   ASSERT_TRUE(Decode(one, &cert, &err));
   AppendText("s.der", 1, cert, &first);
