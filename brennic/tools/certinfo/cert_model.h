@@ -12,12 +12,13 @@
 //               so the seconds never depend on the machine's time zone
 //   key         the subjectPublicKey BIT STRING -> ASN1CBitStr: its bit count as encoded
 //               (trailing zero bits included) and the number of set bits; and the key as people
-//               know it (see KeySize below)
+//               know it (see KeyInfo below)
 //   version     the [0] INTEGER: 0, 1 or 2 (shown as 1 to 3); absent means 0; others refused
 //   extensions  every extension's OID and critical flag in certificate order; the values of
-//               subjectAltName, basicConstraints and keyUsage decoded. An extension value that
-//               does not decode does not refuse the certificate: it is marked undecoded, as
-//               `openssl x509 -text` then prints the raw value
+//               subjectAltName, basicConstraints and keyUsage decoded. The list's own structure
+//               (OID, an optional one-byte BOOLEAN, OCTET STRING) is the certificate's, and a
+//               fault there refuses it; an extension value that does not decode does not: it is
+//               marked undecoded, as `openssl x509 -text` then prints the raw value
 //
 // Limits, each refused with a message rather than read partly: a serial of more than 128
 // contents bytes, an OID arc above 2^32 - 1 or more than 128 arcs, a time text of more than 32
