@@ -22,8 +22,7 @@ echo "== brennic example =="
 build/linux/brennic/brennic_example
 
 echo "== brennic_certinfo: the system's CA bundle =="
-/usr/bin/python3 brennic/tools/certinfo/bundle_summary.py \
-  build/linux/brennic/tools/certinfo/brennic_certinfo /etc/ssl/certs/ca-certificates.crt
+build/linux/brennic/tools/certinfo/brennic_certinfo --summary /etc/ssl/certs/ca-certificates.crt
 
 echo "== vorentil: installing the sample plug-in under Wine =="
 bash scripts/demo_vorentil.sh build/mingw-i686

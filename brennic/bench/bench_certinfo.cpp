@@ -1,16 +1,21 @@
 // Reading the certificates of the system's CA bundle: brennic_certinfo's decoding (DER walk,
-// serial through ASN1BigNumber to decimal, OIDs to dotted text, names to UTF-8, times to epoch
-// seconds, key bits through ASN1CBitStr; no printing) against OpenSSL doing the same job with
-// d2i_X509, BN_bn2dec of the serial, every name entry's OID and UTF-8 text, and ASN1_TIME_to_tm
-// of both times (goal: no slower). One iteration reads every certificate once; the files are
-// loaded and their PEM decoded before the timing.
+// version, serial through ASN1BigNumber to decimal, OIDs to dotted text, names to UTF-8, times to
+// epoch seconds, key bits through ASN1CBitStr, the key's algorithm and size, every extension's
+// OID and critical flag, subjectAltName, basicConstraints and keyUsage decoded; no printing)
+// against OpenSSL doing the same job with d2i_X509, X509_get_version, BN_bn2dec of the serial,
+// every name entry's OID and UTF-8 text, ASN1_TIME_to_tm of both times, EVP_PKEY_get_bits of
+// the key, every extension's OID text and critical flag, and X509_get_ext_d2i of the three
+// decoded extensions (goal: no slower). One iteration reads every certificate once; the files
+// are loaded and their PEM decoded before the timing.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <openssl/asn1.h>
 #include <openssl/bn.h>
 #include <openssl/crypto.h>
+#include <openssl/evp.h>
 #include <openssl/objects.h>
 #include <openssl/x509.h>
+#include <openssl/x509v3.h>
 #include <time.h>
 
 #include <algorithm>
@@ -87,10 +92,11 @@ void ReadBrennic(benchmark::State& state) {
   certinfo::CertificateInfo info;
   Run(state, [&](const std::vector<std::vector<uint8_t>>& certs) {
     for (const auto& der : certs) {
-      certinfo::DerReader in(der.data(), der.size());
-      certinfo::DerError err;
-      if (!decoder.Decode(in, &info, &err)) return false;
+      certinfo::DecodeError err;
+      size_t end;
+      if (!decoder.Decode(der.data(), der.size(), 0, &end, &info, &err)) return false;
       benchmark::DoNotOptimize(info.keyOnes);
+      benchmark::DoNotOptimize(info.key.size);
     }
     return true;
   });
@@ -109,6 +115,30 @@ bool NameToText(const X509_NAME* name, std::vector<std::pair<std::string, std::s
     out->emplace_back(oid, std::string(reinterpret_cast<char*>(utf8), static_cast<size_t>(len)));
     OPENSSL_free(utf8);
   }
+  return true;
+}
+
+// Every extension's OID and critical flag; the three the reader decodes, decoded.
+bool Extensions(X509* x) {
+  const int n = X509_get_ext_count(x);
+  for (int i = 0; i < n; ++i) {
+    X509_EXTENSION* e = X509_get_ext(x, i);
+    char oid[128];
+    if (OBJ_obj2txt(oid, sizeof oid, X509_EXTENSION_get_object(e), 1) <= 0) return false;
+    benchmark::DoNotOptimize(X509_EXTENSION_get_critical(e));
+  }
+  GENERAL_NAMES* san = static_cast<GENERAL_NAMES*>(
+      X509_get_ext_d2i(x, NID_subject_alt_name, nullptr, nullptr));
+  benchmark::DoNotOptimize(san);
+  GENERAL_NAMES_free(san);
+  BASIC_CONSTRAINTS* bc = static_cast<BASIC_CONSTRAINTS*>(
+      X509_get_ext_d2i(x, NID_basic_constraints, nullptr, nullptr));
+  benchmark::DoNotOptimize(bc);
+  BASIC_CONSTRAINTS_free(bc);
+  ASN1_BIT_STRING* ku =
+      static_cast<ASN1_BIT_STRING*>(X509_get_ext_d2i(x, NID_key_usage, nullptr, nullptr));
+  benchmark::DoNotOptimize(ku);
+  ASN1_BIT_STRING_free(ku);
   return true;
 }
 
@@ -132,6 +162,10 @@ void ReadOpenSSL(benchmark::State& state) {
       ok = ok && ASN1_TIME_to_tm(X509_get0_notBefore(x), &before) &&
            ASN1_TIME_to_tm(X509_get0_notAfter(x), &after);
       benchmark::DoNotOptimize(after.tm_year);
+      ok = ok && X509_get_version(x) >= 0;
+      const EVP_PKEY* key = X509_get0_pubkey(x);
+      benchmark::DoNotOptimize(key ? EVP_PKEY_get_bits(key) : 0);
+      ok = ok && Extensions(x);
       X509_free(x);
       if (!ok) return false;
     }

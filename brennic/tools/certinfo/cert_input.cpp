@@ -6,17 +6,37 @@ namespace certinfo {
 
 namespace {
 
-constexpr char kBegin[] = "-----BEGIN CERTIFICATE-----";
-constexpr char kEnd[] = "-----END CERTIFICATE-----";
+constexpr char kBegin[] = "-----BEGIN ";
+constexpr char kEnd[] = "-----END ";
+constexpr char kDashes[] = "-----";
 
-// Offset of the first occurrence of the zero-terminated `what` at or after `from`, or size.
-size_t Find(const uint8_t* data, size_t size, size_t from, const char* what) {
+bool StartsWith(const uint8_t* data, size_t size, size_t at, const char* what) {
   const size_t n = strlen(what);
-  if (size < n) return size;
-  for (size_t i = from; i + n <= size; ++i) {
-    if (data[i] == static_cast<uint8_t>(what[0]) && memcmp(data + i, what, n) == 0) return i;
+  return size - at >= n && memcmp(data + at, what, n) == 0;
+}
+
+// A BEGIN or END line at `at` (which starts a line): its label, and where its line ends (after
+// the line feed, or the end of the data). False when the line is not of the form
+// PREFIX LABEL "-----" [white space].
+bool MarkerLine(const uint8_t* data, size_t size, size_t at, const char* prefix,
+                std::string* label, size_t* next) {
+  if (!StartsWith(data, size, at, prefix)) return false;
+  size_t eol = at;
+  while (eol < size && data[eol] != '\n') ++eol;
+  *next = eol < size ? eol + 1 : size;
+  size_t end = eol;
+  while (end > at && (data[end - 1] == '\r' || data[end - 1] == ' ' || data[end - 1] == '\t')) {
+    --end;
   }
-  return size;
+  const size_t from = at + strlen(prefix);
+  if (end < from + strlen(kDashes) || memcmp(data + end - 5, kDashes, 5) != 0) return false;
+  label->assign(reinterpret_cast<const char*>(data + from), end - 5 - from);
+  return true;
+}
+
+size_t NextLine(const uint8_t* data, size_t size, size_t at) {
+  const void* lf = at < size ? memchr(data + at, '\n', size - at) : nullptr;
+  return lf ? static_cast<size_t>(static_cast<const uint8_t*>(lf) - data) + 1 : size;
 }
 
 int Base64Value(uint8_t c) {
@@ -80,37 +100,52 @@ bool DecodeBase64(const uint8_t* data, size_t from, size_t to, PemBlock* b) {
 
 }  // namespace
 
-bool LooksLikePem(const uint8_t* data, size_t size) { return Find(data, size, 0, kBegin) < size; }
+bool HasPemBlock(const uint8_t* data, size_t size) {
+  std::string label;
+  size_t next;
+  for (size_t at = 0; at < size; at = NextLine(data, size, at)) {
+    if (MarkerLine(data, size, at, kBegin, &label, &next)) return true;
+  }
+  return false;
+}
 
 std::vector<PemBlock> ReadPemBlocks(const uint8_t* data, size_t size) {
   std::vector<PemBlock> blocks;
-  size_t at = 0;
-  // The END line found last: blocks that lost their END line share it, so it is searched for
-  // once, not once per block (which would make many BEGIN lines take quadratic time).
-  size_t end = 0;
-  for (;;) {
-    const size_t begin = Find(data, size, at, kBegin);
-    if (begin >= size) break;
-    PemBlock b;
-    b.fileOffset = begin;
-    const size_t body = begin + strlen(kBegin);
-    if (end < body) end = Find(data, size, body, kEnd);
-    if (end >= size) {
-      BlockError(&b, begin, "no END CERTIFICATE line after this BEGIN line");
+  bool inside = false;
+  size_t body = 0;
+  std::string label;
+  size_t next = 0;
+  for (size_t at = 0; at < size; at = next) {
+    if (MarkerLine(data, size, at, kBegin, &label, &next)) {
+      if (inside) {
+        BlockError(&blocks.back(), at, "BEGIN line inside a block");
+        if (!blocks.back().certificate) blocks.back().error.clear();
+      }
+      PemBlock b;
+      b.fileOffset = at;
+      b.label = label;
+      b.trusted = label == "TRUSTED CERTIFICATE";
+      b.certificate = b.trusted || label == "CERTIFICATE" || label == "X509 CERTIFICATE";
       blocks.push_back(std::move(b));
-      break;
-    }
-    // A BEGIN line before the END line: this block lost its end.
-    const size_t nextBegin = Find(data, size, body, kBegin);
-    if (nextBegin < end) {
-      BlockError(&b, nextBegin, "BEGIN CERTIFICATE line inside a block");
-      blocks.push_back(std::move(b));
-      at = nextBegin;
+      inside = true;
+      body = next;
       continue;
     }
-    DecodeBase64(data, body, end, &b);
-    blocks.push_back(std::move(b));
-    at = end + strlen(kEnd);
+    if (inside && MarkerLine(data, size, at, kEnd, &label, &next)) {
+      PemBlock& b = blocks.back();
+      inside = false;
+      if (!b.certificate) continue;
+      if (label != b.label) {
+        BlockError(&b, at, "END line of another label than its BEGIN line");
+      } else {
+        DecodeBase64(data, body, at, &b);
+      }
+      continue;
+    }
+    next = NextLine(data, size, at);
+  }
+  if (inside && blocks.back().certificate) {
+    BlockError(&blocks.back(), blocks.back().fileOffset, "no END line after this BEGIN line");
   }
   return blocks;
 }

@@ -9,6 +9,8 @@
 
 #include <cstring>
 
+#include "der_reader.h"
+
 namespace certinfo {
 
 namespace {
@@ -303,6 +305,12 @@ bool CertificateDecoder::Name(DerReader& in, const char* what, std::vector<NameA
   out->clear();
   Tlv name;
   if (!in.Expect(TagClass::kUniversal, true, tag::kSequence, what, &name, err)) return false;
+  return NameElement(in, name, out, err);
+}
+
+bool CertificateDecoder::NameElement(const DerReader& in, const Tlv& name,
+                                     std::vector<NameAttribute>* out, DerError* err) {
+  out->clear();
   DerReader rdns = DerReader::Inside(in, name);
   while (!rdns.AtEnd()) {
     Tlv rdn;
@@ -311,6 +319,7 @@ bool CertificateDecoder::Name(DerReader& in, const char* what, std::vector<NameA
       return false;
     }
     DerReader atvs = DerReader::Inside(rdns, rdn);
+    bool first = true;
     while (!atvs.AtEnd()) {
       Tlv atv, type, value;
       if (!atvs.Expect(TagClass::kUniversal, true, tag::kSequence, "attribute", &atv, err)) {
@@ -325,8 +334,322 @@ bool CertificateDecoder::Name(DerReader& in, const char* what, std::vector<NameA
       if (!DecodeOid(type, &a.oid, err) || !DecodeNameValue(ctxt(), value, &a.text, err)) {
         return false;
       }
+      a.sameRdn = !first;
+      first = false;
       out->push_back(std::move(a));
     }
+  }
+  return true;
+}
+
+bool CertificateDecoder::Version(const DerReader& in, const Tlv& tlv, int* out, DerError* err) {
+  DerReader r = DerReader::Inside(in, tlv);
+  Tlv v;
+  if (!r.Expect(TagClass::kUniversal, false, tag::kInteger, "version", &v, err) ||
+      !ExpectEnd(r, "version", err)) {
+    return false;
+  }
+  if (v.length != 1 || v.contents[0] > 2) {
+    return Fail(err, v.offset, "version not 1, 2 or 3 (an INTEGER 0 to 2)");
+  }
+  *out = v.contents[0] + 1;
+  return true;
+}
+
+namespace {
+
+// Bits of a non-negative INTEGER's contents, leading zero bits not counted; 0 for a negative
+// one or an empty one.
+uint32_t IntegerBits(const Tlv& tlv) {
+  if (tlv.length == 0 || (tlv.contents[0] & 0x80)) return 0;
+  size_t i = 0;
+  while (i < tlv.length && tlv.contents[i] == 0) ++i;
+  if (i == tlv.length) return 0;
+  if (tlv.length - i > 0x0fffffff) return 0;
+  uint32_t bits = static_cast<uint32_t>(8 * (tlv.length - i - 1));
+  for (uint8_t b = tlv.contents[i]; b != 0; b >>= 1) ++bits;
+  return bits;
+}
+
+// The first INTEGER of a SEQUENCE that is the whole of `r`'s next element.
+bool FirstInteger(DerReader& r, Tlv* out) {
+  Tlv seq;
+  DerError ignored;
+  if (!r.Expect(TagClass::kUniversal, true, tag::kSequence, "parameters", &seq, &ignored)) {
+    return false;
+  }
+  DerReader in = DerReader::Inside(r, seq);
+  return in.Expect(TagClass::kUniversal, false, tag::kInteger, "integer", out, &ignored);
+}
+
+struct NamedCurve {
+  const char* oid;
+  uint32_t orderBits;
+};
+
+// Named curves and the bits of their group order, which OpenSSL gives as the key's size.
+const NamedCurve kCurves[] = {
+    {"1.2.840.10045.3.1.7", 256},     // prime256v1
+    {"1.3.132.0.34", 384},            // secp384r1
+    {"1.3.132.0.35", 521},            // secp521r1
+    {"1.3.132.0.33", 224},            // secp224r1
+    {"1.2.840.10045.3.1.1", 192},     // prime192v1
+    {"1.3.132.0.10", 256},            // secp256k1
+    {"1.3.36.3.3.2.8.1.1.1", 160},    // brainpoolP160r1
+    {"1.3.36.3.3.2.8.1.1.3", 192},    // brainpoolP192r1
+    {"1.3.36.3.3.2.8.1.1.5", 224},    // brainpoolP224r1
+    {"1.3.36.3.3.2.8.1.1.7", 256},    // brainpoolP256r1
+    {"1.3.36.3.3.2.8.1.1.9", 320},    // brainpoolP320r1
+    {"1.3.36.3.3.2.8.1.1.11", 384},   // brainpoolP384r1
+    {"1.3.36.3.3.2.8.1.1.13", 512},   // brainpoolP512r1
+    {"1.2.156.10197.1.301", 256},     // SM2
+};
+
+}  // namespace
+
+void CertificateDecoder::KeyDetails(const DerReader& spki, const Tlv& algorithm, const Tlv& key,
+                                    KeyInfo* out) {
+  out->algorithm.clear();
+  out->curve.clear();
+  out->size = 0;
+  DerError ignored;
+  DerReader a = DerReader::Inside(spki, algorithm);
+  Tlv oid;
+  if (!a.Expect(TagClass::kUniversal, false, tag::kOid, "key algorithm's OID", &oid, &ignored) ||
+      !DecodeOid(oid, &out->algorithm, &ignored)) {
+    return;
+  }
+  const std::string& alg = out->algorithm;
+  // The key's own bytes: the BIT STRING's contents after its unused-bits byte (Key() has
+  // checked that byte).
+  Tlv bits = key;
+  bits.contents += 1;
+  bits.contentsOffset += 1;
+  bits.length -= 1;
+  if (alg == "1.2.840.113549.1.1.1" || alg == "1.2.840.113549.1.1.10") {
+    DerReader k = DerReader::Inside(spki, bits);
+    Tlv modulus;
+    if (FirstInteger(k, &modulus)) out->size = IntegerBits(modulus);
+  } else if (alg == "1.2.840.10040.4.1" || alg == "1.2.840.10046.2.1") {
+    Tlv p;
+    if (FirstInteger(a, &p)) out->size = IntegerBits(p);
+  } else if (alg == "1.2.840.10045.2.1") {
+    DerReader peek = a;
+    Tlv params;
+    if (!peek.Next(&params, &ignored)) return;
+    if (params.Is(TagClass::kUniversal, false, tag::kOid)) {
+      if (!DecodeOid(params, &out->curve, &ignored)) return;
+      for (const NamedCurve& c : kCurves) {
+        if (out->curve == c.oid) out->size = c.orderBits;
+      }
+    } else if (params.Is(TagClass::kUniversal, true, tag::kSequence)) {
+      // SpecifiedECDomain: version, fieldID, curve, base, order, ...
+      DerReader d = DerReader::Inside(a, params);
+      Tlv t;
+      for (int i = 0; i < 4; ++i) {
+        if (!d.Next(&t, &ignored)) return;
+      }
+      if (d.Expect(TagClass::kUniversal, false, tag::kInteger, "order", &t, &ignored)) {
+        out->size = IntegerBits(t);
+      }
+    }
+  } else if (alg == "1.3.101.112") {
+    out->size = 256;  // Ed25519
+  } else if (alg == "1.3.101.110") {
+    out->size = 253;  // X25519
+  } else if (alg == "1.3.101.113") {
+    out->size = 456;  // Ed448
+  } else if (alg == "1.3.101.111") {
+    out->size = 448;  // X448
+  }
+}
+
+namespace {
+
+const uint8_t kSubjectAltName[] = {0x55, 0x1d, 0x11};
+const uint8_t kBasicConstraints[] = {0x55, 0x1d, 0x13};
+const uint8_t kKeyUsage[] = {0x55, 0x1d, 0x0f};
+
+bool OidIs(const Tlv& tlv, const uint8_t* oid, size_t size) {
+  return tlv.length == size && memcmp(tlv.contents, oid, size) == 0;
+}
+
+std::string IpText(const Tlv& tlv) {
+  std::string s;
+  if (tlv.length == 4) {
+    for (size_t i = 0; i < 4; ++i) {
+      if (i) s.push_back('.');
+      s += std::to_string(tlv.contents[i]);
+    }
+  } else if (tlv.length == 16) {  // as OpenSSL writes it: upper case, nothing left out
+    for (size_t i = 0; i < 16; i += 2) {
+      if (i) s.push_back(':');
+      const unsigned v = (unsigned{tlv.contents[i]} << 8) | tlv.contents[i + 1];
+      char buf[5];
+      int n = 0;
+      for (int shift = 12; shift >= 0; shift -= 4) {
+        const unsigned d = (v >> shift) & 15;
+        if (n == 0 && d == 0 && shift != 0) continue;
+        buf[n++] = "0123456789ABCDEF"[d];
+      }
+      s.append(buf, static_cast<size_t>(n));
+    }
+  } else {
+    s = "<invalid>";  // as OpenSSL shows an address of another length
+  }
+  return s;
+}
+
+}  // namespace
+
+bool CertificateDecoder::AltNames(const DerReader& in, const Tlv& value, Extension* out) {
+  DerError ignored;
+  DerReader r = DerReader::Inside(in, value);
+  Tlv seq;
+  if (!r.Expect(TagClass::kUniversal, true, tag::kSequence, "GeneralNames", &seq, &ignored) ||
+      !r.AtEnd()) {
+    return false;
+  }
+  DerReader names = DerReader::Inside(r, seq);
+  while (!names.AtEnd()) {
+    Tlv n;
+    if (!names.Next(&n, &ignored) || n.tagClass != TagClass::kContext || n.number > 8) {
+      return false;
+    }
+    GeneralName g;
+    g.kind = static_cast<GeneralName::Kind>(n.number);
+    switch (n.number) {
+      case 1:
+      case 2:
+      case 6: {  // IA5String, implicitly tagged
+        if (n.constructed) return false;
+        Tlv s = n;
+        s.tagClass = TagClass::kUniversal;
+        s.number = tag::kIa5String;
+        if (!DecodeNameValue(ctxt(), s, &g.text, &ignored)) return false;
+        break;
+      }
+      case 4: {  // Name, explicitly tagged
+        if (!n.constructed) return false;
+        DerReader d = DerReader::Inside(names, n);
+        Tlv name;
+        if (!d.Expect(TagClass::kUniversal, true, tag::kSequence, "Name", &name, &ignored) ||
+            !d.AtEnd() || !NameElement(d, name, &g.directory, &ignored)) {
+          return false;
+        }
+        break;
+      }
+      case 7:
+        if (n.constructed) return false;
+        g.text = IpText(n);
+        break;
+      case 8: {
+        if (n.constructed) return false;
+        Tlv o = n;
+        o.tagClass = TagClass::kUniversal;
+        o.number = tag::kOid;
+        if (!DecodeOid(o, &g.text, &ignored)) return false;
+        break;
+      }
+      default:  // otherName, x400Address, ediPartyName: named only
+        break;
+    }
+    out->altNames.push_back(std::move(g));
+  }
+  return true;
+}
+
+bool CertificateDecoder::ExtensionValue(const DerReader& in, const Tlv& value, Extension* out) {
+  DerError ignored;
+  DerReader r = DerReader::Inside(in, value);
+  Tlv t;
+  if (out->oid == "2.5.29.17") return AltNames(in, value, out);
+  if (out->oid == "2.5.29.19") {
+    Tlv seq;
+    if (!r.Expect(TagClass::kUniversal, true, tag::kSequence, "BasicConstraints", &seq,
+                  &ignored) ||
+        !r.AtEnd()) {
+      return false;
+    }
+    DerReader b = DerReader::Inside(r, seq);
+    if (!b.AtEnd()) {
+      DerReader peek = b;
+      if (peek.Next(&t, &ignored) && t.Is(TagClass::kUniversal, false, 1)) {
+        if (t.length != 1) return false;
+        out->ca = t.contents[0] != 0;
+        b = peek;
+      }
+    }
+    if (!b.AtEnd()) {
+      if (!b.Expect(TagClass::kUniversal, false, tag::kInteger, "pathLen", &t, &ignored) ||
+          t.length == 0 || t.length > 7 || (t.contents[0] & 0x80) || !b.AtEnd()) {
+        return false;
+      }
+      long long v = 0;
+      for (size_t i = 0; i < t.length; ++i) v = (v << 8) | t.contents[i];
+      out->pathLen = v;
+    }
+    return true;
+  }
+  if (out->oid == "2.5.29.15") {
+    if (!r.Expect(TagClass::kUniversal, false, tag::kBitString, "KeyUsage", &t, &ignored) ||
+        !r.AtEnd() || t.length == 0 || t.contents[0] > 7 || (t.length == 1 && t.contents[0])) {
+      return false;
+    }
+    const size_t bytes = t.length - 1;
+    const size_t count = 8 * bytes - t.contents[0];
+    out->keyUsageBits = static_cast<uint32_t>(count > 32 ? 32 : count);
+    for (uint32_t i = 0; i < out->keyUsageBits; ++i) {
+      if (t.contents[1 + i / 8] & (0x80 >> (i % 8))) out->keyUsage |= 1u << i;
+    }
+    return true;
+  }
+  return false;
+}
+
+bool CertificateDecoder::Extensions(const DerReader& in, const Tlv& tlv,
+                                    std::vector<Extension>* out, DerError* err) {
+  DerReader r = DerReader::Inside(in, tlv);
+  Tlv seq;
+  if (!r.Expect(TagClass::kUniversal, true, tag::kSequence, "extensions", &seq, err) ||
+      !ExpectEnd(r, "extensions", err)) {
+    return false;
+  }
+  DerReader list = DerReader::Inside(r, seq);
+  while (!list.AtEnd()) {
+    Tlv ext, oid, t;
+    if (!list.Expect(TagClass::kUniversal, true, tag::kSequence, "extension", &ext, err)) {
+      return false;
+    }
+    DerReader e = DerReader::Inside(list, ext);
+    Extension x;
+    if (!e.Expect(TagClass::kUniversal, false, tag::kOid, "extension's OID", &oid, err) ||
+        !DecodeOid(oid, &x.oid, err)) {
+      return false;
+    }
+    if (!e.Next(&t, err)) return false;
+    if (t.Is(TagClass::kUniversal, false, 1)) {  // BOOLEAN critical
+      if (t.length != 1) return Fail(err, t.offset, "BOOLEAN of other than one byte");
+      x.critical = t.contents[0] != 0;
+      if (!e.Next(&t, err)) return false;
+    }
+    if (!t.Is(TagClass::kUniversal, false, tag::kOctetString)) {
+      return Fail(err, t.offset, "wrong tag for extension's value");
+    }
+    if (!ExpectEnd(e, "extension's value", err)) return false;
+    if (OidIs(oid, kSubjectAltName, sizeof kSubjectAltName) ||
+        OidIs(oid, kBasicConstraints, sizeof kBasicConstraints) ||
+        OidIs(oid, kKeyUsage, sizeof kKeyUsage)) {
+      x.decoded = ExtensionValue(e, t, &x);
+      if (!x.decoded) {  // nothing half-read is shown
+        x.altNames.clear();
+        x.ca = false;
+        x.pathLen = -1;
+        x.keyUsage = 0;
+        x.keyUsageBits = 0;
+      }
+    }
+    out->push_back(std::move(x));
   }
   return true;
 }
@@ -341,8 +664,13 @@ bool CertificateDecoder::Decode(DerReader& in, CertificateInfo* out, DerError* e
     return false;
   DerReader b = DerReader::Inside(c, tbs);
 
+  out->version = 1;
+  out->extensions.clear();
   DerReader peek = b;
-  if (peek.Next(&t, err) && t.Is(TagClass::kContext, true, 0)) b = peek;  // version
+  if (peek.Next(&t, err) && t.Is(TagClass::kContext, true, 0)) {
+    if (!Version(b, t, &out->version, err)) return false;
+    b = peek;
+  }
 
   if (!b.Expect(TagClass::kUniversal, false, tag::kInteger, "serial number", &t, err) ||
       !Serial(t, &out->serial, err)) {
@@ -377,13 +705,18 @@ bool CertificateDecoder::Decode(DerReader& in, CertificateInfo* out, DerError* e
     return false;
   }
   DerReader k = DerReader::Inside(b, t);
-  if (!k.Expect(TagClass::kUniversal, true, tag::kSequence, "key algorithm", &t, err) ||
+  Tlv keyAlg;
+  if (!k.Expect(TagClass::kUniversal, true, tag::kSequence, "key algorithm", &keyAlg, err) ||
       !k.Expect(TagClass::kUniversal, false, tag::kBitString, "subjectPublicKey", &t, err) ||
       !ExpectEnd(k, "subjectPublicKey", err) || !Key(t, &out->keyBits, &out->keyOnes, err)) {
     return false;
   }
-  while (!b.AtEnd()) {  // unique identifiers and extensions: bounds only
+  KeyDetails(k, keyAlg, t, &out->key);
+  while (!b.AtEnd()) {  // unique identifiers (bounds only) and extensions
     if (!b.Next(&t, err)) return false;
+    if (t.Is(TagClass::kContext, true, 3) && !Extensions(b, t, &out->extensions, err)) {
+      return false;
+    }
   }
 
   Tlv alg;
@@ -403,6 +736,26 @@ bool CertificateDecoder::Decode(DerReader& in, CertificateInfo* out, DerError* e
     return false;
   }
   in = at;
+  return true;
+}
+
+bool CertificateDecoder::Decode(const uint8_t* data, size_t size, size_t offset, size_t* next,
+                                CertificateInfo* out, DecodeError* err) {
+  DerError e;
+  if (offset > size) {
+    e.offset = size;
+    e.message = "offset past the end of the input";
+  }
+  Tlv rest;  // data[offset .. size)
+  rest.contentsOffset = offset;
+  rest.length = size - (offset > size ? size : offset);
+  DerReader in = DerReader::Inside(DerReader(data, size), rest);
+  if (offset > size || !Decode(in, out, &e)) {
+    err->offset = e.offset;
+    err->message = std::move(e.message);
+    return false;
+  }
+  *next = in.position();
   return true;
 }
 

@@ -86,9 +86,11 @@ CertificateDecoder& Decoder() {
   return decoder;
 }
 
-bool Decode(const Bytes& der, CertificateInfo* info, DerError* err) {
-  DerReader in(der.data(), der.size());
-  return Decoder().Decode(in, info, err);
+bool Decode(const Bytes& der, CertificateInfo* info, DecodeError* err) {
+  size_t end = 0;
+  if (!Decoder().Decode(der.data(), der.size(), 0, &end, info, err)) return false;
+  EXPECT_EQ(end, der.size());
+  return true;
 }
 
 // --- DER reader ---
@@ -158,7 +160,7 @@ TEST(CertificateModel, ReadsEveryFieldOfAWholeCertificate) {
       NameOf({Attribute(B({0x55, 0x04, 0x06}), T(0x13, S("DE"))),
               Cat({Attribute(kOrgOid, T(0x0c, S("A"))), Attribute(kCnOid, T(0x16, S("b")))})});
   CertificateInfo info;
-  DerError err;
+  DecodeError err;
   ASSERT_TRUE(Decode(parts.Build(), &info, &err)) << err.message;
   EXPECT_EQ(info.serial, "1");
   EXPECT_EQ(info.signature, "1.2.840.113549.1.1.11");
@@ -166,6 +168,12 @@ TEST(CertificateModel, ReadsEveryFieldOfAWholeCertificate) {
   EXPECT_EQ(info.issuer[0].oid + "=" + info.issuer[0].text, "2.5.4.6=DE");
   EXPECT_EQ(info.issuer[1].oid + "=" + info.issuer[1].text, "2.5.4.10=A");
   EXPECT_EQ(info.issuer[2].oid + "=" + info.issuer[2].text, "2.5.4.3=b");
+  EXPECT_FALSE(info.issuer[0].sameRdn);
+  EXPECT_FALSE(info.issuer[1].sameRdn);
+  EXPECT_TRUE(info.issuer[2].sameRdn);
+  EXPECT_EQ(info.version, 3);
+  EXPECT_EQ(info.key.algorithm, "1.2.840.10045.2.1");
+  EXPECT_TRUE(info.extensions.empty());
   ASSERT_EQ(info.subject.size(), 1u);
   EXPECT_EQ(info.subject[0].text, "Leaf");
   EXPECT_EQ(info.notBefore, "240101000000Z");
@@ -178,6 +186,179 @@ TEST(CertificateModel, ReadsEveryFieldOfAWholeCertificate) {
 
   parts.version.clear();  // version 1 certificates have none
   ASSERT_TRUE(Decode(parts.Build(), &info, &err)) << err.message;
+  EXPECT_EQ(info.version, 1);
+}
+
+TEST(CertificateModel, VersionIsOneToThree) {
+  struct Case {
+    Bytes contents;  // of the INTEGER
+    int version;     // 0: refused
+  } cases[] = {
+      {B({0}), 1}, {B({1}), 2}, {B({2}), 3}, {B({3}), 0}, {B({0, 2}), 0}, {B({0xff}), 0},
+      {Bytes(), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.contents));
+    CertParts parts;
+    parts.version = T(0xa0, T(0x02, c.contents));
+    CertificateInfo info;
+    DecodeError err;
+    ASSERT_EQ(Decode(parts.Build(), &info, &err), c.version != 0) << err.message;
+    if (c.version) {
+      EXPECT_EQ(info.version, c.version);
+    } else {
+      EXPECT_NE(err.message.find("version"), std::string::npos) << err.message;
+    }
+  }
+}
+
+const Bytes kRsa = B({0x2a, 0x86, 0x48, 0x86, 0xf7, 0x0d, 0x01, 0x01, 0x01});
+const Bytes kRsaPss = B({0x2a, 0x86, 0x48, 0x86, 0xf7, 0x0d, 0x01, 0x01, 0x0a});
+const Bytes kEcKey = B({0x2a, 0x86, 0x48, 0xce, 0x3d, 0x02, 0x01});
+const Bytes kP256 = B({0x2a, 0x86, 0x48, 0xce, 0x3d, 0x03, 0x01, 0x07});
+const Bytes kP384 = B({0x2b, 0x81, 0x04, 0x00, 0x22});
+const Bytes kDsa = B({0x2a, 0x86, 0x48, 0xce, 0x38, 0x04, 0x01});
+
+Bytes Spki(const Bytes& algorithm, const Bytes& key) {
+  return T(0x30, Cat({T(0x30, algorithm), T(0x03, Cat({B({0}), key}))}));
+}
+
+TEST(CertificateModel, KeySizeAsOpenSslGivesIt) {
+  const Bytes modulus2048 = Cat({B({0x00, 0x80}), Bytes(255, 0x11)});
+  const Bytes rsaKey = T(0x30, Cat({T(0x02, modulus2048), T(0x02, B({1, 0, 1}))}));
+  const Bytes someBits = B({0x04, 0x01, 0x02});
+  struct Case {
+    const char* name;
+    Bytes spki;
+    const char* algorithm;
+    const char* curve;
+    uint32_t size;
+  } cases[] = {
+      {"RSA 2048", Spki(Cat({T(0x06, kRsa), T(0x05, {})}), rsaKey), "1.2.840.113549.1.1.1", "",
+       2048},
+      {"RSA modulus with leading zero bits",
+       Spki(T(0x06, kRsa), T(0x30, Cat({T(0x02, B({0x01, 0xff})), T(0x02, B({3}))}))),
+       "1.2.840.113549.1.1.1", "", 9},
+      {"RSA-PSS", Spki(T(0x06, kRsaPss), rsaKey), "1.2.840.113549.1.1.10", "", 2048},
+      {"RSA key that is not an RSAPublicKey", Spki(T(0x06, kRsa), someBits),
+       "1.2.840.113549.1.1.1", "", 0},
+      {"EC P-256", Spki(Cat({T(0x06, kEcKey), T(0x06, kP256)}), someBits),
+       "1.2.840.10045.2.1", "1.2.840.10045.3.1.7", 256},
+      {"EC P-384", Spki(Cat({T(0x06, kEcKey), T(0x06, kP384)}), someBits),
+       "1.2.840.10045.2.1", "1.3.132.0.34", 384},
+      {"EC unknown curve", Spki(Cat({T(0x06, kEcKey), T(0x06, B({0x2a, 0x03}))}), someBits),
+       "1.2.840.10045.2.1", "1.2.3", 0},
+      {"EC explicit parameters: the order's bits",
+       Spki(Cat({T(0x06, kEcKey),
+                 T(0x30, Cat({T(0x02, B({1})), T(0x30, {}), T(0x30, {}), T(0x04, B({4})),
+                              T(0x02, B({0x00, 0xff, 0x01})), T(0x02, B({1}))}))}),
+            someBits),
+       "1.2.840.10045.2.1", "", 16},
+      {"EC without parameters", Spki(T(0x06, kEcKey), someBits), "1.2.840.10045.2.1", "", 0},
+      {"Ed25519", Spki(T(0x06, B({0x2b, 0x65, 0x70})), Bytes(32, 1)), "1.3.101.112", "", 256},
+      {"X25519", Spki(T(0x06, B({0x2b, 0x65, 0x6e})), Bytes(32, 1)), "1.3.101.110", "", 253},
+      {"Ed448", Spki(T(0x06, B({0x2b, 0x65, 0x71})), Bytes(57, 1)), "1.3.101.113", "", 456},
+      {"X448", Spki(T(0x06, B({0x2b, 0x65, 0x6f})), Bytes(56, 1)), "1.3.101.111", "", 448},
+      {"DSA: the bits of p",
+       Spki(Cat({T(0x06, kDsa), T(0x30, Cat({T(0x02, Cat({B({0x00, 0x80}), Bytes(127, 7)})),
+                                             T(0x02, B({5})), T(0x02, B({2}))}))}),
+            T(0x02, B({9}))),
+       "1.2.840.10040.4.1", "", 1024},
+      {"DSA without parameters", Spki(T(0x06, kDsa), T(0x02, B({9}))), "1.2.840.10040.4.1", "",
+       0},
+      {"another algorithm", Spki(T(0x06, B({0x2a, 0x03, 0x04})), someBits), "1.2.3.4", "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CertParts parts;
+    parts.spki = c.spki;
+    CertificateInfo info;
+    DecodeError err;
+    ASSERT_TRUE(Decode(parts.Build(), &info, &err)) << err.message;
+    EXPECT_EQ(info.key.algorithm, c.algorithm);
+    EXPECT_EQ(info.key.curve, c.curve);
+    EXPECT_EQ(info.key.size, c.size);
+  }
+}
+
+Bytes Ext(const Bytes& oid, bool critical, const Bytes& value) {
+  return T(0x30, Cat({T(0x06, oid), critical ? T(0x01, B({0xff})) : Bytes(), T(0x04, value)}));
+}
+
+TEST(CertificateModel, ExtensionsInOrderWithTheCommonOnesDecoded) {
+  const Bytes kSan = B({0x55, 0x1d, 0x11});
+  const Bytes kBc = B({0x55, 0x1d, 0x13});
+  const Bytes kKu = B({0x55, 0x1d, 0x0f});
+  const Bytes ipv6 = B({0x20, 0x01, 0x0d, 0xb8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x01});
+  const Bytes san = T(0x30, Cat({T(0x82, S("a.example")), T(0x87, B({192, 0, 2, 1})),
+                                 T(0x87, ipv6), T(0x81, S("m@x")), T(0x86, S("u:v")),
+                                 T(0x88, B({0x2a, 0x03})),
+                                 T(0xa4, NameOf({Attribute(kCnOid, T(0x0c, S("d")))})),
+                                 T(0xa0, Cat({T(0x06, B({0x2a, 0x03})), T(0xa0, T(0x0c, S("o")))}))}));
+  CertParts parts;
+  parts.extensions = T(0xa3, T(0x30, Cat({Ext(kBc, true, T(0x30, Cat({T(0x01, B({0xff})),
+                                                                        T(0x02, B({3}))}))),
+                                          Ext(kKu, true, T(0x03, B({0x05, 0xa0}))),
+                                          Ext(kSan, false, san),
+                                          Ext(kSan, false, T(0x04, {})),  // not GeneralNames
+                                          Ext(kBc, false, T(0x30, {})),
+                                          Ext(B({0x2a, 0x03}), false, B({1, 2, 3}))})));
+  CertificateInfo info;
+  DecodeError err;
+  ASSERT_TRUE(Decode(parts.Build(), &info, &err)) << err.message;
+  ASSERT_EQ(info.extensions.size(), 6u);
+  const std::vector<Extension>& x = info.extensions;
+  EXPECT_EQ(x[0].oid, "2.5.29.19");
+  EXPECT_TRUE(x[0].critical && x[0].decoded && x[0].ca);
+  EXPECT_EQ(x[0].pathLen, 3);
+  EXPECT_EQ(x[1].oid, "2.5.29.15");
+  EXPECT_TRUE(x[1].critical && x[1].decoded);
+  EXPECT_EQ(x[1].keyUsage, 5u);  // digitalSignature, keyEncipherment
+  EXPECT_EQ(x[1].keyUsageBits, 3u);
+  EXPECT_FALSE(x[2].critical);
+  ASSERT_TRUE(x[2].decoded);
+  ASSERT_EQ(x[2].altNames.size(), 8u);
+  const char* texts[] = {"a.example", "192.0.2.1", "2001:DB8:0:0:0:0:0:1", "m@x", "u:v", "1.2.3",
+                         "", ""};
+  const GeneralName::Kind kinds[] = {GeneralName::kDns,       GeneralName::kIp,
+                                     GeneralName::kIp,        GeneralName::kEmail,
+                                     GeneralName::kUri,       GeneralName::kRegisteredId,
+                                     GeneralName::kDirectory, GeneralName::kOther};
+  for (size_t i = 0; i < 8; ++i) {
+    EXPECT_EQ(x[2].altNames[i].kind, kinds[i]) << i;
+    EXPECT_EQ(x[2].altNames[i].text, texts[i]) << i;
+  }
+  ASSERT_EQ(x[2].altNames[6].directory.size(), 1u);
+  EXPECT_EQ(x[2].altNames[6].directory[0].text, "d");
+  EXPECT_FALSE(x[3].decoded);  // shown as not decodable; the certificate is still read
+  EXPECT_TRUE(x[3].altNames.empty());
+  EXPECT_TRUE(x[4].decoded);  // an empty BasicConstraints: CA:FALSE
+  EXPECT_FALSE(x[4].ca);
+  EXPECT_EQ(x[4].pathLen, -1);
+  EXPECT_EQ(x[5].oid, "1.2.3");
+  EXPECT_FALSE(x[5].decoded);
+
+  // The extensions' own structure is the certificate's: faults there refuse it.
+  struct Bad {
+    Bytes extensions;
+    const char* words;
+  } bad[] = {
+      {T(0xa3, T(0x30, T(0x30, Cat({T(0x06, kBc), T(0x01, B({0, 0})), T(0x04, {})})))),
+       "BOOLEAN"},
+      {T(0xa3, T(0x30, T(0x30, T(0x06, kBc)))), "expected an element"},
+      {T(0xa3, T(0x30, T(0x30, Cat({T(0x06, kBc), T(0x02, B({1}))})))), "extension's value"},
+      {T(0xa3, T(0x30, T(0x30, Cat({T(0x06, kBc), T(0x04, {}), T(0x05, {})})))),
+       "after extension's value"},
+      {T(0xa3, T(0x31, {})), "wrong tag for extensions"},
+      {T(0xa3, Cat({T(0x30, {}), T(0x30, {})})), "after extensions"},
+  };
+  for (const Bad& b : bad) {
+    SCOPED_TRACE(b.words);
+    CertParts p;
+    p.extensions = b.extensions;
+    EXPECT_FALSE(Decode(p.Build(), &info, &err));
+    EXPECT_NE(err.message.find(b.words), std::string::npos) << err.message;
+  }
 }
 
 TEST(CertificateModel, SerialNumbersAreTwosComplementOfAnyLengthUpTo128Bytes) {
@@ -210,7 +391,7 @@ TEST(CertificateModel, SerialNumbersAreTwosComplementOfAnyLengthUpTo128Bytes) {
     CertParts parts;
     parts.serial = T(0x02, c.contents);
     CertificateInfo info;
-    DerError err;
+    DecodeError err;
     const Bytes der = parts.Build();
     const bool ok = Decode(der, &info, &err);
     ASSERT_EQ(ok, c.decimal != nullptr) << err.message;
@@ -294,7 +475,7 @@ TEST(CertificateModel, NameValuesBecomeUtf8OrAreRefused) {
     CertParts parts;
     parts.subject = NameOf({Attribute(kCnOid, c.element)});
     CertificateInfo info;
-    DerError err;
+    DecodeError err;
     const bool ok = Decode(parts.Build(), &info, &err);
     ASSERT_EQ(ok, c.text != nullptr) << err.message;
     if (ok) {
@@ -334,7 +515,7 @@ TEST(CertificateModel, TimesGiveTheirTextAndSecondsAndOnlyUtcIsTaken) {
     CertParts parts;
     parts.validity = T(0x30, Cat({T(c.tag, S(c.text)), T(0x17, S("340101000000Z"))}));
     CertificateInfo info;
-    DerError err;
+    DecodeError err;
     ASSERT_EQ(Decode(parts.Build(), &info, &err), c.ok) << err.message;
     if (c.ok) {
       EXPECT_EQ(info.notBefore, c.text);
@@ -364,7 +545,7 @@ TEST(CertificateModel, KeyBitsCountAsEncoded) {
     CertParts parts;
     parts.spki = T(0x30, Cat({T(0x30, T(0x06, B({0x2a, 0x03}))), T(0x03, c.contents)}));
     CertificateInfo info;
-    DerError err;
+    DecodeError err;
     ASSERT_EQ(Decode(parts.Build(), &info, &err), c.ok) << err.message;
     if (c.ok) {
       EXPECT_EQ(info.keyBits, c.bits);
@@ -448,14 +629,14 @@ TEST(CertificateModel, StructureFaultsAreRefusedWhereTheyAre) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CertificateInfo info;
-    DerError err;
+    DecodeError err;
     EXPECT_FALSE(Decode(c.der, &info, &err));
     EXPECT_NE(err.message.find(c.words), std::string::npos) << err.message;
     EXPECT_LT(err.offset, c.der.size());
   }
   // A refused certificate leaves the decoder fit for the next one.
   CertificateInfo info;
-  DerError err;
+  DecodeError err;
   EXPECT_TRUE(Decode(good.Build(), &info, &err)) << err.message;
 }
 
@@ -470,32 +651,69 @@ TEST(PemInput, FindsEveryBlockAndReportsWhereItsBase64Breaks) {
       "-----BEGIN CERTIFICATE-----\nAQIDBA=\n-----END CERTIFICATE-----\n"
       "-----BEGIN CERTIFICATE-----\nAQ=D\n-----END CERTIFICATE-----\n"
       "-----BEGIN CERTIFICATE-----\nAQIDB\n-----END CERTIFICATE-----\n"
+      "-----BEGIN CERTIFICATE-----\nAQID\n-----END X509 CERTIFICATE-----\n"
       "-----BEGIN CERTIFICATE-----\nAQID\n";
   const Bytes data = S(text);
-  ASSERT_TRUE(LooksLikePem(data.data(), data.size()));
+  ASSERT_TRUE(HasPemBlock(data.data(), data.size()));
   const std::vector<PemBlock> blocks = ReadPemBlocks(data.data(), data.size());
-  ASSERT_EQ(blocks.size(), 6u);
+  ASSERT_EQ(blocks.size(), 8u);
   EXPECT_TRUE(blocks[0].ok);
   EXPECT_EQ(blocks[0].der, B({1, 2, 3, 4}));
-  EXPECT_TRUE(blocks[2].ok);  // one "=" where two belong is still whole bytes
-  EXPECT_EQ(blocks[2].der, B({1, 2, 3, 4}));
+  EXPECT_FALSE(blocks[1].certificate);  // listed, not decoded
+  EXPECT_EQ(blocks[1].label, "PRIVATE KEY");
+  EXPECT_FALSE(blocks[1].ok);
+  EXPECT_TRUE(blocks[1].error.empty());
+  EXPECT_TRUE(blocks[3].ok);  // one "=" where two belong is still whole bytes
+  EXPECT_EQ(blocks[3].der, B({1, 2, 3, 4}));
   struct Bad {
     size_t block;
     std::string at;  // the text the offset must point to
     const char* words;
-  } bad[] = {{1, "*D", "invalid base64"},
-             {3, "D\n-----END", "after its \"=\""},
-             {4, "B\n-----END", "inside a byte"},
-             {5, "-----BEGIN CERTIFICATE-----\nAQID\n", "no END"}};
+  } bad[] = {{2, "*D", "invalid base64"},
+             {4, "D\n-----END", "after its \"=\""},
+             {5, "B\n-----END", "inside a byte"},
+             {6, "-----END X509", "another label"},
+             {7, "-----BEGIN CERTIFICATE-----\nAQID\n", "no END"}};
   for (const Bad& b : bad) {
     SCOPED_TRACE(b.block);
     const PemBlock& p = blocks[b.block];
+    EXPECT_TRUE(p.certificate);
     EXPECT_FALSE(p.ok);
     EXPECT_NE(p.error.find(b.words), std::string::npos) << p.error;
     EXPECT_EQ(text.compare(p.errorOffset, b.at.size(), b.at), 0) << p.errorOffset;
   }
   const Bytes der = B({0x30, 0x00});
-  EXPECT_FALSE(LooksLikePem(der.data(), der.size()));
+  EXPECT_FALSE(HasPemBlock(der.data(), der.size()));
+}
+
+TEST(PemInput, MarkersCountOnlyAtTheStartOfALineAndWithTheirLabel) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> labels;  // of the blocks found
+  } cases[] = {
+      {"x-----BEGIN CERTIFICATE-----\nAQID\n-----END CERTIFICATE-----\n", {}},
+      {" -----BEGIN CERTIFICATE-----\nAQID\n-----END CERTIFICATE-----\n", {}},
+      {"-----BEGIN CERTIFICATE----\nAQID\n-----END CERTIFICATE-----\n", {}},
+      {"-----BEGIN CERTIFICATE-----  \r\nAQID\n-----END CERTIFICATE-----", {"CERTIFICATE"}},
+      {"a\n-----BEGIN TRUSTED CERTIFICATE-----\nAQID\n-----END TRUSTED CERTIFICATE-----\n"
+       "-----BEGIN X509 CERTIFICATE-----\nAQID\n-----END X509 CERTIFICATE-----\n"
+       "-----BEGIN X509 CRL-----\nAQID\n-----END X509 CRL-----\n",
+       {"TRUSTED CERTIFICATE", "X509 CERTIFICATE", "X509 CRL"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Bytes data = S(c.text);
+    EXPECT_EQ(HasPemBlock(data.data(), data.size()), !c.labels.empty());
+    std::vector<std::string> labels;
+    for (const PemBlock& b : ReadPemBlocks(data.data(), data.size())) {
+      labels.push_back(b.label);
+      if (b.certificate) {
+        EXPECT_TRUE(b.ok) << b.error;
+        EXPECT_EQ(b.der, B({1, 2, 3}));
+      }
+    }
+    EXPECT_EQ(labels, c.labels);
+  }
 }
 
 TEST(PemInput, ManyBeginLinesBeforeOneEndAreEachReported) {
@@ -537,33 +755,122 @@ TEST(Output, JsonStringsAreEscapedAndAlwaysUtf8) {
 TEST(Output, OneCertificateAsTextAndAsJson) {
   CertificateInfo c;
   c.serial = "-5";
-  c.signature = "1.2.3";
-  c.issuer = {{"2.5.4.3", "A\nB"}, {"2.5.4.10", "\"O\""}};
+  c.signature = "1.2.840.113549.1.1.11";
+  c.issuer = {{"2.5.4.3", "A\nB"}, {"2.5.4.10", "\"O\""}, {"1.2.3.4", "x", true}};
   c.notBefore = "500101000000Z";
   c.notBeforeEpoch = -631152000;
   c.notAfter = "20500101000000Z";
   c.notAfterEpoch = 2524608000;
   c.keyBits = 24;
   c.keyOnes = 9;
+  c.version = 3;
+  c.key.algorithm = "1.2.840.10045.2.1";
+  c.key.curve = "1.2.840.10045.3.1.7";
+  c.key.size = 256;
+  Extension bc;
+  bc.oid = "2.5.29.19";
+  bc.critical = true;
+  bc.decoded = true;
+  bc.ca = true;
+  bc.pathLen = 0;
+  Extension ku;
+  ku.oid = "2.5.29.15";
+  ku.decoded = true;
+  ku.keyUsage = 0x61;  // digitalSignature, keyCertSign, cRLSign
+  ku.keyUsageBits = 7;
+  Extension san;
+  san.oid = "2.5.29.17";
+  san.decoded = true;
+  GeneralName dir;
+  dir.kind = GeneralName::kDirectory;
+  dir.directory = {{"2.5.4.6", "DE"}, {"2.5.4.10", "A"}, {"2.5.4.3", "b", true}};
+  san.altNames = {{GeneralName::kDns, "a.example", {}}, {GeneralName::kIp, "192.0.2.1", {}},
+                  {GeneralName::kEmail, "x\xe2\x80\xaey", {}}, dir};
+  Extension bad;
+  bad.oid = "2.5.29.15";
+  Extension other;
+  other.oid = "1.2.3";
+  other.critical = true;
+  c.extensions = {bc, ku, san, bad, other};
   std::string text, json;
   AppendText("dir\\f.pem", 2, c, &text);
   AppendJson("dir\\f.pem", c, &json);
   EXPECT_EQ(text,
-            "dir\\f.pem #2\n"
+            "dir\\\\f.pem #2\n"
+            "  version     3\n"
             "  serial      -5\n"
-            "  signature   1.2.3\n"
-            "  issuer      2.5.4.3=A\\x0aB\n"
-            "              2.5.4.10=\"O\"\n"
+            "  signature   sha256WithRSAEncryption (1.2.840.113549.1.1.11)\n"
+            "  issuer      CN (2.5.4.3)=A\\x0aB\n"
+            "              O (2.5.4.10)=\"O\" + 1.2.3.4=x\n"
             "  subject     \n"
-            "  not before  500101000000Z (-631152000)\n"
-            "  not after   20500101000000Z (2524608000)\n"
-            "  key         24 bits, 9 set\n\n");
+            "  not before  1950-01-01T00:00:00Z (500101000000Z)\n"
+            "  not after   2050-01-01T00:00:00Z (20500101000000Z)\n"
+            "  key         id-ecPublicKey (1.2.840.10045.2.1), 256 bit, curve prime256v1 "
+            "(1.2.840.10045.3.1.7)\n"
+            "  extensions  basicConstraints (2.5.29.19), critical: CA:TRUE, pathlen:0\n"
+            "              keyUsage (2.5.29.15): Digital Signature, Certificate Sign, CRL Sign\n"
+            "              subjectAltName (2.5.29.17): DNS:a.example, IP Address:192.0.2.1, "
+            "email:x\\u202ey, DirName:C (2.5.4.6)=DE, O (2.5.4.10)=A + CN (2.5.4.3)=b\n"
+            "              keyUsage (2.5.29.15): (value not decodable)\n"
+            "              1.2.3, critical\n\n");
   EXPECT_EQ(json,
-            "{\"file\":\"dir\\\\f.pem\",\"serial\":\"-5\",\"signature\":\"1.2.3\","
-            "\"issuer\":[[\"2.5.4.3\",\"A\\u000aB\"],[\"2.5.4.10\",\"\\\"O\\\"\"]],\"subject\":[],"
+            "{\"file\":\"dir\\\\f.pem\",\"serial\":\"-5\",\"signature\":\"1.2.840.113549.1.1.11\","
+            "\"issuer\":[[\"2.5.4.3\",\"A\\u000aB\"],[\"2.5.4.10\",\"\\\"O\\\"\"],"
+            "[\"1.2.3.4\",\"x\"]],\"subject\":[],"
             "\"not_before\":\"500101000000Z\",\"not_after\":\"20500101000000Z\","
             "\"not_before_epoch\":-631152000,\"not_after_epoch\":2524608000,"
-            "\"key_bits\":24,\"key_ones\":9}\n");
+            "\"key_bits\":24,\"key_ones\":9,\"version\":3,\"key_algorithm\":\"1.2.840.10045.2.1\","
+            "\"key_size\":256,\"extensions\":[[\"2.5.29.19\",true],[\"2.5.29.15\",false],"
+            "[\"2.5.29.17\",false],[\"2.5.29.15\",false],[\"1.2.3\",true]]}\n");
+
+  c.key = KeyInfo();
+  c.key.algorithm = "1.2.3.4";
+  c.extensions.clear();
+  json.clear();
+  text.clear();
+  AppendJson("f", c, &json);
+  AppendText("f", 1, c, &text);
+  EXPECT_NE(json.find(",\"key_algorithm\":\"1.2.3.4\",\"key_size\":null,\"extensions\":[]}"),
+            std::string::npos)
+      << json;
+  EXPECT_NE(text.find("  key         1.2.3.4, size unknown\n\n"), std::string::npos) << text;
+}
+
+TEST(Output, NothingFromACertificateOrFileNameCanDriveTheTerminal) {
+  struct Case {
+    std::string in, out;
+  } cases[] = {
+      {"plain caf\xc3\xa9 \xe4\xb8\xad", "plain caf\xc3\xa9 \xe4\xb8\xad"},
+      {"a\\b", "a\\\\b"},
+      {std::string("\0\x1b[31m\n\r\t\x7f", 10), "\\x00\\x1b[31m\\x0a\\x0d\\x09\\x7f"},
+      {"\xc2\x80\xc2\x85\xc2\x9b\xc2\x9f\xc2\xa0", "\\u0080\\u0085\\u009b\\u009f\xc2\xa0"},
+      {"\xe2\x80\xaa\xe2\x80\xae\xe2\x80\xa9\xe2\x81\xa6\xe2\x81\xa9\xe2\x81\xaa",
+       "\\u202a\\u202e\xe2\x80\xa9\\u2066\\u2069\xe2\x81\xaa"},
+      {"bad\xff\xc0\x80\xed\xa0\x80", "bad\\xff\\xc0\\x80\\xed\\xa0\\x80"},
+      {"cut\xe2\x80", "cut\\xe2\\x80"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Escaped(c.in), c.out);
+  }
+}
+
+TEST(Output, IsoTimesOfEpochSeconds) {
+  struct Case {
+    long long epoch;
+    const char* iso;
+  } cases[] = {
+      {0, "1970-01-01T00:00:00Z"},
+      {-1, "1969-12-31T23:59:59Z"},
+      {-631152000, "1950-01-01T00:00:00Z"},
+      {951782400, "2000-02-29T00:00:00Z"},
+      {4107542400, "2100-03-01T00:00:00Z"},
+      {253402300799, "9999-12-31T23:59:59Z"},
+      {-62167219200, "0000-01-01T00:00:00Z"},
+      {1704110400, "2024-01-01T12:00:00Z"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsoTime(c.epoch), c.iso) << c.epoch;
+  }
 }
 
 // --- one file ---
@@ -621,10 +928,158 @@ TEST(ProcessFile, ADerFileMayHoldCertificatesBackToBack) {
       ProcessFile("c.der", data.data(), data.size(), Options(), Decoder(), &out, &errors);
   EXPECT_EQ(r.decoded, 2u);
   EXPECT_EQ(r.failed, 1u);
-  EXPECT_NE(out.find("c.der #1\n  serial      1\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("c.der #2\n  serial      2\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("c.der #1\n  version     3\n  serial      1\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("c.der #2\n  version     3\n  serial      2\n"), std::string::npos) << out;
   EXPECT_EQ(errors, "c.der: certificate 3: byte " + std::to_string(data.size() - 1) +
                         " of the file: length 5 runs past its enclosing value (0 bytes left)\n");
+}
+
+TEST(ProcessFile, AFileThatDecodesAsDerIsDerWhateverTextItHolds) {
+  // The certificate's only extension holds the PEM text of another certificate, on lines of
+  // its own.
+  CertParts inner;
+  inner.serial = T(0x02, B({0x77}));
+  CertParts outer;
+  outer.extensions =
+      T(0xa3, T(0x30, Ext(B({0x2a, 0x03}), false, S("\n" + Pem(inner.Build())))));
+  const Bytes der = outer.Build();
+  std::string out, errors;
+  FileResult r = ProcessFile("x.der", der.data(), der.size(), Options(), Decoder(), &out, &errors);
+  EXPECT_EQ(r.decoded, 1u);
+  EXPECT_EQ(r.failed, 0u);
+  EXPECT_EQ(errors, "");
+  EXPECT_NE(out.find("  serial      1\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("119"), std::string::npos) << out;
+
+  // Broken DER with a PEM block inside is still not PEM when the block is not at a line start.
+  const std::string withText = "x" + Pem(inner.Build());
+  Bytes noLine = Cat({B({0x30, 0x03}), S(withText)});
+  out.clear();
+  errors.clear();
+  r = ProcessFile("y.der", noLine.data(), noLine.size(), Options(), Decoder(), &out, &errors);
+  EXPECT_EQ(r.decoded, 0u);
+  EXPECT_EQ(r.failed, 1u);
+  EXPECT_EQ(out, "");
+  EXPECT_NE(errors.find("y.der: certificate 1: byte "), std::string::npos) << errors;
+}
+
+TEST(ProcessFile, ReadsTheCertificateLabelsOpenSslReadsAndNotesTheOthers) {
+  CertParts a, b, c;
+  b.serial = T(0x02, B({2}));
+  c.serial = T(0x02, B({3}));
+  auto block = [](const std::string& label, const Bytes& der) {
+    return "-----BEGIN " + label + "-----\n" + Base64(der) + "\n-----END " + label + "-----\n";
+  };
+  // TRUSTED CERTIFICATE: the certificate, then its trust settings (here an empty SEQUENCE).
+  const std::string text = block("X509 CRL", B({0x30, 0x00})) +
+                           block("X509 CERTIFICATE", a.Build()) +
+                           block("TRUSTED CERTIFICATE", Cat({b.Build(), B({0x30, 0x00})})) +
+                           block("PRIVATE KEY", B({1, 2, 3})) + block("CERTIFICATE", c.Build());
+  const Bytes data = S(text);
+  Options options;
+  options.json = true;
+  std::string out, errors;
+  const FileResult r =
+      ProcessFile("m.pem", data.data(), data.size(), options, Decoder(), &out, &errors);
+  EXPECT_EQ(r.decoded, 3u);
+  EXPECT_EQ(r.failed, 0u);
+  EXPECT_EQ(r.notes, 2u);
+  EXPECT_NE(out.find("\"serial\":\"1\""), std::string::npos);
+  EXPECT_NE(out.find("\"serial\":\"2\""), std::string::npos);
+  EXPECT_NE(out.find("\"serial\":\"3\""), std::string::npos);
+  EXPECT_EQ(errors, "m.pem: byte 0 of the file: skipped a PEM block of type \"X509 CRL\"\n"
+                    "m.pem: byte " + std::to_string(text.find("-----BEGIN PRIVATE")) +
+                        " of the file: skipped a PEM block of type \"PRIVATE KEY\"\n");
+
+  // Trust settings after the certificate are for TRUSTED CERTIFICATE blocks only.
+  const Bytes extra = S(block("CERTIFICATE", Cat({a.Build(), B({0x30, 0x00})})));
+  out.clear();
+  errors.clear();
+  EXPECT_EQ(ProcessFile("e.pem", extra.data(), extra.size(), options, Decoder(), &out, &errors)
+                .failed,
+            1u);
+  EXPECT_NE(errors.find("bytes after the end of the certificate"), std::string::npos);
+
+  // Only blocks of other labels: nothing read, which fails.
+  const Bytes keyOnly = S(block("PRIVATE KEY", B({1, 2, 3})));
+  out.clear();
+  errors.clear();
+  const FileResult k =
+      ProcessFile("k.pem", keyOnly.data(), keyOnly.size(), options, Decoder(), &out, &errors);
+  EXPECT_EQ(k.failed, 1u);
+  EXPECT_EQ(errors,
+            "k.pem: byte 0 of the file: skipped a PEM block of type \"PRIVATE KEY\"\n"
+            "k.pem: certificate 1: byte 0 of the file: no certificate block in the PEM file\n");
+}
+
+TEST(ProcessFile, FileNamesAndTextsInMessagesAreEscaped) {
+  const std::string name = "a\nb\x1b[2J\xe2\x80\xae.der\\";
+  const Bytes data = B({0x31, 0x00});
+  std::string out, errors;
+  ProcessFile(name, data.data(), data.size(), Options(), Decoder(), &out, &errors);
+  EXPECT_EQ(errors,
+            "a\\x0ab\\x1b[2J\\u202e.der\\\\: certificate 1: byte 0 of the file: wrong tag for "
+            "certificate\n");
+  // A label is text of the file too.
+  const Bytes pem = S("-----BEGIN \x1b]0;x\x07-----\nAA==\n-----END \x1b]0;x\x07-----\n");
+  errors.clear();
+  ProcessFile("p", pem.data(), pem.size(), Options(), Decoder(), &out, &errors);
+  EXPECT_EQ(errors.substr(0, errors.find('\n') + 1),
+            "p: byte 0 of the file: skipped a PEM block of type \"\\x1b]0;x\\x07\"\n");
+  // And a text view heading.
+  CertificateInfo cert;
+  DecodeError err;
+  ASSERT_TRUE(Decode(CertParts().Build(), &cert, &err));
+  std::string text;
+  AppendText(name, 1, cert, &text);
+  EXPECT_EQ(text.substr(0, text.find('\n')), "a\\x0ab\\x1b[2J\\u202e.der\\\\ #1");
+}
+
+TEST(Summary, CountsExpiriesAndAlgorithms) {
+  auto make = [](int serial, const char* notAfter, const Bytes& alg, const Bytes& subject) {
+    CertParts p;
+    p.serial = T(0x02, B({serial}));
+    p.validity = T(0x30, Cat({T(0x17, S("240101000000Z")), T(0x17, S(notAfter))}));
+    p.outerAlg = T(0x30, T(0x06, alg));
+    p.subject = subject;
+    return p.Build();
+  };
+  const Bytes ecdsa = B({0x2a, 0x86, 0x48, 0xce, 0x3d, 0x04, 0x03, 0x02});
+  const Bytes noCn = NameOf({Attribute(kOrgOid, T(0x0c, S("Org"))),
+                             Attribute(B({0x55, 0x04, 0x06}), T(0x13, S("DE")))});
+  const Bytes data =
+      Cat({make(1, "300101000000Z", kSha256Rsa, CertParts().subject),
+           make(2, "280101000000Z", ecdsa, noCn),
+           make(3, "400101000000Z", kSha256Rsa, NameOf({Attribute(kCnOid, T(0x0c, S("L\x1b")))})),
+           make(4, "280101000000Z", B({0x2a, 0x03}), CertParts().subject)});
+  Summary summary;
+  Options options;
+  options.summary = &summary;
+  std::string out, errors;
+  const FileResult r =
+      ProcessFile("s.der", data.data(), data.size(), options, Decoder(), &out, &errors);
+  EXPECT_EQ(r.decoded, 4u);
+  EXPECT_EQ(out, "");
+  summary.Append({"s.der"}, 1, &out);
+  std::string first;
+  CertificateInfo cert;
+  DecodeError err;
+  const Bytes one = make(1, "300101000000Z", kSha256Rsa, CertParts().subject);
+  ASSERT_TRUE(Decode(one, &cert, &err));
+  AppendText("s.der", 1, cert, &first);
+  first.pop_back();
+  EXPECT_EQ(out,
+            "4 certificates in s.der (1 not read)\n"
+            "earliest expiry: 2028-01-01 00:00:00 UTC  280101000000Z (Org/DE)\n"
+            "latest expiry:   2040-01-01 00:00:00 UTC  400101000000Z (L\\x1b)\n"
+            "signature algorithms:\n"
+            "     2  1.2.840.113549.1.1.11 sha256WithRSAEncryption\n"
+            "     1  1.2.3\n"
+            "     1  1.2.840.10045.4.3.2 ecdsa-with-SHA256\n"
+            "the first certificate in full:\n" + first);
+  out.clear();
+  Summary().Append({"a", "b"}, 2, &out);
+  EXPECT_EQ(out, "no certificate read from 2 files\n");
 }
 
 }  // namespace
