@@ -6,8 +6,8 @@
  * first failure since the last reset wins. rtErrStatusText gives a short English text for a code.
  *
  * Every code is listed once in ASN1STAT_MAP below with its short text. A new code is a #define
- * here and a line in the map; its text is then known to rtErrStatusText, and the export check
- * (tests/install/check_exports.py) refuses a code without a line. */
+ * here and a line in the map, which gives rtErrStatusText its text (the library's export check
+ * refuses a code without a line). */
 #ifndef BRENNIC_ASN1STATUS_H
 #define BRENNIC_ASN1STATUS_H
 
