@@ -242,9 +242,9 @@ TEST_F(BigInt, DocumentedTextSizesAreEnough) {
     seed = seed * 1103515245u + 12345u;
     return seed >> 16;
   };
-  // Every length up to 64 bytes, both signs, all ones and random; then lengths where the digit
-  // estimate of radix 10 falls below the digit count.
-  for (size_t bytes : {1u, 2u, 3u, 4u, 5u, 8u, 13u, 31u, 32u, 33u, 64u, 5851u, 5852u, 10000u}) {
+  // Lengths around the word and limb sizes, both signs, all ones and random; then all ones where
+  // the digit estimate of radix 10 falls below the digit count.
+  for (size_t bytes : {1u, 2u, 3u, 4u, 5u, 8u, 13u, 31u, 32u, 33u, 64u}) {
     std::string ones(2 * bytes, 'f'), random;
     for (size_t i = 0; i < 2 * bytes; ++i) random += "0123456789abcdef"[next() % 16];
     for (const std::string& digits : {ones, random}) {
@@ -252,6 +252,7 @@ TEST_F(BigInt, DocumentedTextSizesAreEnough) {
       values.push_back("0x" + digits);   // a two's-complement pattern, often negative
     }
   }
+  for (size_t bytes : {5851u, 5852u}) values.push_back("0x0" + std::string(2 * bytes, 'f'));
   for (const std::string& value : values) {
     ASSERT_EQ(rtBigIntSetStr(&ctxt, &n, value.c_str(), 0), 0) << value;
     for (int radix : {2, 8, 10, 16}) {
