@@ -3,3 +3,4 @@
 #include <gtest/gtest.h>
 
 TEST(CApi, ContextBufferListAndStatusFromC) { EXPECT_EQ(CApiContextRoundTrip(), 0); }
+TEST(CApi, VersionAndStatusTextsFromC) { EXPECT_EQ(CApiVersionAndStatusTexts(), 0); }
