@@ -15,6 +15,7 @@
 #include <brennic/asn1bitstr.h>
 #include <brennic/asn1bigint.h>
 #include <brennic/asn1charstr.h>
+#include <brennic/asn1codec.h>
 
 #ifdef __cplusplus
 #include <brennic/asn1exception.h>
