@@ -136,8 +136,8 @@ class BRENNIC_API ASN1BEREncodeBuffer : public ASN1MessageBuffer {
   ASN1BEREncodeBuffer(const ASN1BEREncodeBuffer&) = delete;
   ASN1BEREncodeBuffer& operator=(const ASN1BEREncodeBuffer&) = delete;
 
-  /* slot 4: the encoding so far, null while an element is open or after a failure; slot 9: its
-   * length (0 then). */
+  /* slot 4: the encoding, null while an element is open or after a failure; slot 9: its length
+   * (0 then). */
   const unsigned char* getMsgPtr() override;
   unsigned int getMsgLen() override;
 

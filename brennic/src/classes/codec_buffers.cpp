@@ -43,13 +43,15 @@ ASN1BEREncodeBuffer::~ASN1BEREncodeBuffer() {
 const unsigned char* ASN1BEREncodeBuffer::getMsgPtr() {
   const uint8_t* data = 0;
   size_t length = 0;
-  if (mInitStatus != 0 || rtEncGetData(&mEnc, &data, &length) != 0) return 0;
+  // Asked while an element is open, rtEncGetData would fail the encoder: not asked then.
+  if (mInitStatus != 0 || mEnc.depth != 0 || rtEncGetData(&mEnc, &data, &length) != 0) return 0;
   return data;
 }
 
 unsigned int ASN1BEREncodeBuffer::getMsgLen() {
   const uint8_t* data = 0;
   size_t length = 0;
-  if (mInitStatus != 0 || rtEncGetData(&mEnc, &data, &length) != 0) return 0;
+  // Asked while an element is open, rtEncGetData would fail the encoder: not asked then.
+  if (mInitStatus != 0 || mEnc.depth != 0 || rtEncGetData(&mEnc, &data, &length) != 0) return 0;
   return length > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<unsigned int>(length);
 }

@@ -53,10 +53,9 @@ int rtDecSeqOf(ASN1Decoder* pdec, ASN1TagWord tag, int setOf, size_t elemSize,
     size_t before = child.pos;
     status = decodeElem(&child, pElem, arg);
     if (status == 0 && child.pos == before) status = brnValFail(pdec, &item, ASN1STAT_BAD_PARAM);
-    if (status != 0) {
-      rtMemHeapFreePtr(&pctxt->valueHeap, pElem); /* not yet linked: gives back the pair */
-      return status;
-    }
+    /* An element that failed stays in the heap unlinked (it shares a block with its node, which
+     * only the list functions give back) and goes with the heap. */
+    if (status != 0) return status;
     rtDListAppendNode(pctxt, pList, pElem);
     if (checkOrder) {
       const uint8_t* cur = brnDecAt(pdec->src, item.offset);
