@@ -64,8 +64,7 @@ class CodecValues : public ::testing::Test {
   ASN1Encoder& Encoder() {
     if (encoding) rtEncFree(&enc);
     rtErrReset(&ctxt.errInfo);
-    EXPECT_EQ(rtInitContextBuffer(&ctxt, nullptr, 0), 0);
-    EXPECT_EQ(rtEncInit(&enc, &ctxt), 0);
+    EXPECT_EQ(rtEncInit(&enc, &ctxt), 0);  // encodes after what earlier encoders wrote
     encoding = true;
     return enc;
   }
@@ -673,7 +672,7 @@ TEST_F(CodecValues, SetOfIsSortedOnEncodingAndItsOrderCheckedInDer) {
   int32_t values[] = {300, 5, -1, 5};
   _Asn1RTDList list;
   rtDListInit(&list);
-  for (int32_t& v : values) rtDListAppend(&ctxt, &list, &v);
+  for (int32_t& v : values) ASSERT_NE(rtDListAppend(&ctxt, &list, &v), nullptr);
   ASSERT_EQ(rtEncSeqOf(&Encoder(), ASN1_TAG_DEFAULT, 1, &list, EncodeInt, nullptr), 0);
   const std::string sorted = "31 0D 02 01 05 02 01 05 02 01 FF 02 02 01 2C";
   EXPECT_EQ(Encoded(), sorted);
@@ -835,7 +834,7 @@ TEST(CodecValuesClasses, BuffersDecodeAndEncodeTypedValues) {
   int32_t values[] = {3, 1, 2};
   _Asn1RTDList list;
   rtDListInit(&list);
-  for (int32_t& v : values) rtDListAppend(out.getCtxtPtr(), &list, &v);
+  for (int32_t& v : values) ASSERT_NE(rtDListAppend(out.getCtxtPtr(), &list, &v), nullptr);
   ASSERT_EQ(out.start(), 0);
   ASSERT_EQ(out.encodeInt64(-2), 0);
   ASSERT_EQ(out.encodeObjId(oid), 0);

@@ -154,9 +154,10 @@ BRENNIC_API int rtDecGeneralizedTime(ASN1Decoder* pdec, ASN1TagWord tag, ASN1Tim
  * contents. Leave it with rtDecLeave. ASN1_TAG_DEFAULT means SEQUENCE. */
 BRENNIC_API int rtDecEnterExplicit(ASN1Decoder* pdec, ASN1TagWord tag, ASN1Decoder* pchild);
 
-/* 1 when the level's next element carries the tag (an OPTIONAL or DEFAULT component is present),
- * 0 when it carries another tag or the level is at its end. A malformed header gives its
- * negative status. */
+/* 1 when the level's next element carries the tag word (an OPTIONAL or DEFAULT component is
+ * present), 0 when it carries another tag or the level is at its end. The tag is the element's
+ * own (ASN1_TAG_DEFAULT, universal 0, matches nothing). A malformed header gives its negative
+ * status, which ends the decoder. */
 BRENNIC_API int rtDecPeekTag(ASN1Decoder* pdec, ASN1TagWord tag);
 
 /* Decodes one element of a SEQUENCE OF or SET OF from the cursor into pElem (elemSize zeroed
