@@ -771,6 +771,37 @@ TEST_F(CodecValues, HostileInputsAreRefusedCleanly) {
   rtDListInit(&list);
   EXPECT_LT(rtDecSeqOf(&Decode("30 03 02 05 01"), 0, 0, 4, DecodeInt, nullptr, &list), 0);
   EXPECT_EQ(list.count, 0u);
+  // A decoder that never started (unknown mode): every function refuses it without touching it.
+  ASN1Decoder never;
+  const uint8_t octets[] = {0x02, 0x01, 0x00};
+  ASSERT_EQ(rtDecInit(&never, &ctxt, octets, sizeof octets, 7), ASN1STAT_BAD_PARAM);
+  uint8_t b;
+  int64_t i64;
+  uint64_t u64;
+  ASN1BigNumber bn;
+  rtBigIntInit(&bn);
+  ASN1OBJID oid;
+  ASN1OID64 oid64;
+  const char* text;
+  Asn116BitCharString bmp;
+  Asn132BitCharString ucs;
+  ASN1TimeFields tf;
+  ASN1OpenType ot;
+  ASN1Decoder child;
+  _Asn1RTDList none;
+  rtDListInit(&none);
+  const int results[] = {
+      rtDecBool(&never, 0, &b), rtDecInt32(&never, 0, &v), rtDecInt64(&never, 0, &i64),
+      rtDecUInt64(&never, 0, &u64), rtDecBigInt(&never, 0, &bn), rtDecEnum(&never, 0, &v),
+      rtDecNull(&never, 0), rtDecObjId(&never, 0, &oid), rtDecObjId64(&never, 0, &oid64),
+      rtDecRelOid(&never, 0, &oid), rtDecBitStr(&never, 0, &bs), rtDecOctStr(&never, 0, &os),
+      rtDecCharStr(&never, 0, ASN1_TAG_UTF8_STRING, &text), rtDecBMPStr(&never, 0, &bmp),
+      rtDecUnivStr(&never, 0, &ucs), rtDecUTCTime(&never, 0, &tf, &text),
+      rtDecGeneralizedTime(&never, 0, &tf, &text), rtDecEnterExplicit(&never, 0, &child),
+      rtDecPeekTag(&never, ASN1_UNIV_TAG(2)), rtDecOpenType(&never, &ot),
+      rtDecSeqOf(&never, 0, 0, 4, DecodeInt, nullptr, &none)};
+  for (int r : results) EXPECT_EQ(r, ASN1STAT_BAD_PARAM);
+
   // Every prefix of a valid encoding fails without reading past it (a copy of the exact size).
   const Bytes whole = Hex(kSample);
   for (size_t n = 1; n < whole.size(); ++n) {
