@@ -76,11 +76,11 @@ int main(void) {
   printf("valid from %04d-%02d-%02d for %lld days\n", notBefore.year, notBefore.month,
          notBefore.day, (long long)((until - from) / 86400));
 
-  /* One octet changed: the length of the serial no longer fits its SEQUENCE. */
+  /* One octet changed: the certificate's length now claims a byte more than there is. */
   {
     uint8_t broken[sizeof cert];
     memcpy(broken, cert, sizeof cert);
-    broken[13] = 0x7f;
+    broken[3] = 0x33;
     rtDecEnd(&top);
     rtDecInit(&top, &ctxt, broken, sizeof broken, ASN1_DER);
     stat = rtDecWalk(&top, NULL, NULL);
