@@ -133,7 +133,15 @@ BRENNIC_API void rtCtxtSetFlag(ASN1CTXT* pctxt, uint16_t mask);
  * record and the nodes of userList1/userList2 (while those lists belong to this context), for the
  * message heap an unshared dynamic message buffer. Other blocks taken from the old heap stay
  * there; giving one of them back through the new heap takes it out of the old one, or, when it is
- * one of the old heap's ends, leaves it to the old heap's release (see rtMemHeapFreePtr). */
+ * one of the old heap's ends, leaves it to the old heap's release (see rtMemHeapFreePtr).
+ *
+ * A dynamic message buffer shared through rtCopyContext stays where it is while its heap lives
+ * on; when the switch gives up the last reference to the heap that holds it (either slot), it
+ * moves to the context's message heap, so that bufData never points into a heap that is gone.
+ *
+ * A source context whose slot holds no heap (one that was freed, or never initialised) has
+ * nothing to share: the switch is refused, pctxt keeps its heap and every block in it, and
+ * ASN1STAT_NOT_INIT is recorded in pctxt's errInfo (set-if-empty). */
 BRENNIC_API void rtCtxtSetMemHeap(ASN1CTXT* pctxt, ASN1CTXT* pSrcCtxt);
 BRENNIC_API void rtCtxtSetMsgMemHeap(ASN1CTXT* pctxt, ASN1CTXT* pSrcCtxt);
 
