@@ -205,7 +205,10 @@ class Model {
   static bool LinksConsistent(const Asn1HeapRecord* heap) {
     const Asn1HeapBlock* newer = nullptr;
     for (const Asn1HeapBlock* b = heap->head; b; newer = b, b = b->next) {
-      if (b->prev != newer) return false;
+      // The back link carries the heap's block mark in its lowest bit.
+      if (reinterpret_cast<const Asn1HeapBlock*>(reinterpret_cast<uintptr_t>(b->prev) &
+                                                 ~uintptr_t{1}) != newer)
+        return false;
     }
     return heap->tail == newer;
   }
