@@ -283,6 +283,16 @@ class Model {
     slot = to;
     heaps_[to].refs++;
     if (msg && c.dynamic && !c.shared) c.bufHeap = to;  // the buffer moves along
+    // A shared buffer whose heap loses its last reference here follows the context to its
+    // message heap, for every context that shares it.
+    const int keep = c.msgHeap;
+    if (old >= 0 && heaps_[old].refs == 1 && c.dynamic && c.shared && !c.lost &&
+        c.bufHeap == old && keep != old) {
+      for (ContextModel& o : ctx_) {
+        if (o.live && o.shared && !o.lost && o.bufHeap == old && o.ctxt.bufData == c.ctxt.bufData)
+          o.bufHeap = keep;
+      }
+    }
     Release(old);
   }
 
