@@ -319,6 +319,12 @@ TEST_F(TimeBase, GetTimeRefusesAnUnsetMinute) {
 // status form keeps the two apart.
 TEST_F(TimeBase, GetTimeWithAStatusTellsFailuresFromTimesBefore1970) {
   ScopedTimeZone zone("EST5EDT");
+#ifdef _WIN32
+  // The Windows runtime places no local time before 1970: a failure, which getTime() gives as -1.
+  const int kLocal1969 = ASN1STAT_BAD_VALUE;
+#else
+  const int kLocal1969 = 0;
+#endif
   const struct {
     const char* text;
     int status;
@@ -326,7 +332,7 @@ TEST_F(TimeBase, GetTimeWithAStatusTellsFailuresFromTimesBefore1970) {
   } cases[] = {
       {"19691231235959Z", 0, -1},
       {"19691231235929Z", 0, ASN1STAT_BAD_VALUE},  // the same number as the failure
-      {"19691231185929", 0, ASN1STAT_BAD_VALUE},   // local time of the zone above
+      {"19691231185929", kLocal1969, ASN1STAT_BAD_VALUE},  // local time of the zone above
       {"20190714093015Z", 0, 1563096615LL},
       {"20191314093015Z", ASN1STAT_BAD_VALUE, 0},
       {"", ASN1STAT_BAD_VALUE, 0},
