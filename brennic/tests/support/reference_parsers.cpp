@@ -12,21 +12,6 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// strtoul as it behaves where unsigned long has 32 bits, computed with strtoull, which has 64 bits
-// on every host (LLP64 Windows included, where strtoul itself is the 32-bit one).
-uint32_t Strtoul32(const char* s, char** end) {
-  errno = 0;
-  unsigned long long v = std::strtoull(s, end, 10);
-  if (*end == s) return 0;
-  const char* p = s;
-  while (std::isspace(static_cast<unsigned char>(*p))) ++p;
-  bool negative = *p == '-';
-  unsigned long long magnitude = negative ? 0ull - v : v;
-  if (errno == ERANGE || magnitude > 0xFFFFFFFFull) return 0xFFFFFFFFu;
-  uint32_t m = static_cast<uint32_t>(magnitude);
-  return negative ? 0u - m : m;
-}
-
 const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
 int DaysIn(int year, int month) {
@@ -41,29 +26,41 @@ std::string Padded(const char* text) {
   return s;
 }
 
-// A two-digit component at position n: a digit there and one "%2d" value.
-bool Component(const char* s, size_t n, int* value) {
-  return IsDigit(s[n]) && std::sscanf(s + n, "%2d", value) == 1;
+// n digits from position p: every one a digit, so that sscanf's white space, signs and short
+// fields never come into play.
+bool AllDigits(const char* s, size_t p, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    if (!IsDigit(s[p + i])) return false;
+  }
+  return true;
 }
+
+// A two-digit component at position n: two digits there and one "%2d" value.
+bool Component(const char* s, size_t n, int* value) {
+  return AllDigits(s, n, 2) && std::sscanf(s + n, "%2d", value) == 1;
+}
+
+// A component that may be absent (no digit at n); a single digit is malformed.
+bool Malformed(const char* s, size_t n) { return IsDigit(s[n]) && !IsDigit(s[n + 1]); }
 
 }  // namespace
 
 uint8_t StrToOid(const char* text, ASN1OBJID* oid) {
   oid->count = 0;
   const char* rest = text;
-  const char* dot;
-  char* end;
-  while ((dot = std::strchr(rest, '.')) != nullptr) {
-    uint32_t v = Strtoul32(rest, &end);
+  for (;;) {
+    // strtoull is given digits only, so that its own white space, sign and saturation rules
+    // never apply.
+    if (!IsDigit(*rest)) return 0;
+    char* end;
+    errno = 0;
+    unsigned long long v = std::strtoull(rest, &end, 10);
+    if (errno == ERANGE || v > 0xFFFFFFFFull) return 0;
     if (oid->count == ASN1OBJID_MAXARCS) return 0;
-    oid->arcs[oid->count++] = v;
-    if (*end != '.') return 0;
-    rest = dot + 1;
+    oid->arcs[oid->count++] = static_cast<uint32_t>(v);
+    if (*end != '.') return *end == '\0' ? 1 : 0;
+    rest = end + 1;
   }
-  uint32_t v = Strtoul32(rest, &end);
-  if (oid->count == ASN1OBJID_MAXARCS) return 0;
-  oid->arcs[oid->count++] = v;
-  return *end == '\0' ? 1 : 0;
 }
 
 int ParseGeneralizedTime(const char* text, ASN1TimeFields* fields) {
@@ -71,15 +68,17 @@ int ParseGeneralizedTime(const char* text, ASN1TimeFields* fields) {
   std::string padded = Padded(text);
   const char* s = padded.c_str();
   int year, month, day;
-  if (std::sscanf(s, "%4d%2d%2d", &year, &month, &day) < 3) return bad;
+  if (!AllDigits(s, 0, 8) || std::sscanf(s, "%4d%2d%2d", &year, &month, &day) < 3) return bad;
   if (year < 0 || month < 1 || month > 12 || day < 1 || day > DaysIn(year, month)) return bad;
   int hour, minute = 0, second = 0;
   if (!Component(s, 8, &hour)) return bad;
   size_t p = 10;
   int count = 1;
+  if (Malformed(s, 10)) return bad;
   if (Component(s, 10, &minute)) {
     p = 12;
     count = 2;
+    if (Malformed(s, 12)) return bad;
     if (Component(s, 12, &second)) {
       p = 14;
       count = 3;
@@ -102,9 +101,11 @@ int ParseGeneralizedTime(const char* text, ASN1TimeFields* fields) {
     utc = true;
   } else if (s[p] == '+' || s[p] == '-') {
     if (!Component(s, p + 1, &dh) || dh > 12) return bad;
+    if (Malformed(s, p + 3)) return bad;
     if (IsDigit(s[p + 3])) {
       if (std::sscanf(s + p + 3, "%2d", &dm) != 1 || dm < 0 || dm > 59) return bad;
     }
+    utc = dh == 0 && dm == 0;
     if (s[p] == '-') {
       dh = -dh;
       dm = -dm;
@@ -128,13 +129,14 @@ int ParseUTCTime(const char* text, ASN1TimeFields* fields) {
   std::string padded = Padded(text);
   const char* s = padded.c_str();
   int year, month, day;
-  if (std::sscanf(s, "%2d%2d%2d", &year, &month, &day) < 3) return bad;
+  if (!AllDigits(s, 0, 6) || std::sscanf(s, "%2d%2d%2d", &year, &month, &day) < 3) return bad;
   if (year < 0) return bad;
   if (year < 100) year += year < 50 ? 2000 : 1900;
   if (month < 1 || month > 12 || day < 1 || day > DaysIn(year, month)) return bad;
   int hour, minute, second = 0;
   if (!Component(s, 6, &hour) || !Component(s, 8, &minute)) return bad;
   size_t p = 10;
+  if (Malformed(s, 10)) return bad;
   if (Component(s, 10, &second)) p = 12;
   if (hour > 23 || minute > 59 || second > 59) return bad;
   int dh = 0, dm = 0;
@@ -144,6 +146,7 @@ int ParseUTCTime(const char* text, ASN1TimeFields* fields) {
     utc = true;
   } else if (s[p] == '+' || s[p] == '-') {
     if (!Component(s, p + 1, &dh) || !Component(s, p + 3, &dm) || dh > 12 || dm > 59) return bad;
+    utc = dh == 0 && dm == 0;
     if (s[p] == '-') {
       dh = -dh;
       dm = -dm;
