@@ -124,6 +124,8 @@ int rtParseGeneralizedTime(ASN1CTXT* pctxt, const char* text, ASN1TimeFields* pF
       fraction[digits++] = static_cast<char>(t.at(p++));
     }
     if (digits == 0) return recordStatus(pctxt, bad);
+    // Digits beyond those kept are read over, so that the zone after them still counts.
+    while (isDigit(t.at(p))) ++p;
   }
   fraction[digits] = '\0';
 
@@ -137,11 +139,14 @@ int rtParseGeneralizedTime(ASN1CTXT* pctxt, const char* text, ASN1TimeFields* pF
   } else if (zone == '+' || zone == '-') {
     negative = zone == '-';
     if (!t.twoDigits(p + 1, &offset.hours) || offset.hours > 12) return recordStatus(pctxt, bad);
-    if (t.optionalTwoDigits(p + 3, &offset.minutes) < 0 || offset.minutes > 59) {
+    const int minutes = t.optionalTwoDigits(p + 3, &offset.minutes);
+    if (minutes < 0 || offset.minutes > 59 || !t.endsAt(p + (minutes > 0 ? 5 : 3))) {
       return recordStatus(pctxt, bad);
     }
     // An explicit zero offset names UTC as "Z" does.
     utc = offset.hours == 0 && offset.minutes == 0;
+  } else if (!t.endsAt(p)) {
+    return recordStatus(pctxt, bad);  // a local time ends where its last field does
   }
   memcpy(pFields->fraction, fraction, digits + 1);
   storeTime(pFields, year, month, day, hour, minute, second, offset, negative, utc);
@@ -176,7 +181,7 @@ int rtParseUTCTime(ASN1CTXT* pctxt, const char* text, ASN1TimeFields* pFields) {
   } else if (zone == '+' || zone == '-') {
     negative = zone == '-';
     if (!t.twoDigits(p + 1, &offset.hours) || !t.twoDigits(p + 3, &offset.minutes) ||
-        offset.hours > 12 || offset.minutes > 59) {
+        offset.hours > 12 || offset.minutes > 59 || !t.endsAt(p + 5)) {
       return recordStatus(pctxt, bad);
     }
     // An explicit zero offset names UTC as "Z" does.

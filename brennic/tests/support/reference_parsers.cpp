@@ -93,6 +93,7 @@ int ParseGeneralizedTime(const char* text, ASN1TimeFields* fields) {
     while (n < 20 && IsDigit(s[p])) digits[n++] = s[p++];
     digits[n] = '\0';
     if (n == 0) return bad;
+    while (IsDigit(s[p])) ++p;
   }
   int dh = 0, dm = 0;
   bool utc = false;
@@ -102,14 +103,19 @@ int ParseGeneralizedTime(const char* text, ASN1TimeFields* fields) {
   } else if (s[p] == '+' || s[p] == '-') {
     if (!Component(s, p + 1, &dh) || dh > 12) return bad;
     if (Malformed(s, p + 3)) return bad;
+    size_t end = p + 3;
     if (IsDigit(s[p + 3])) {
       if (std::sscanf(s + p + 3, "%2d", &dm) != 1 || dm < 0 || dm > 59) return bad;
+      end = p + 5;
     }
+    if (s[end] != '\0') return bad;
     utc = dh == 0 && dm == 0;
     if (s[p] == '-') {
       dh = -dh;
       dm = -dm;
     }
+  } else if (s[p] != '\0') {
+    return bad;
   }
   fields->year = static_cast<int16_t>(year);
   fields->month = static_cast<int16_t>(month);
@@ -146,6 +152,7 @@ int ParseUTCTime(const char* text, ASN1TimeFields* fields) {
     utc = true;
   } else if (s[p] == '+' || s[p] == '-') {
     if (!Component(s, p + 1, &dh) || !Component(s, p + 3, &dm) || dh > 12 || dm > 59) return bad;
+    if (s[p + 5] != '\0') return bad;
     utc = dh == 0 && dm == 0;
     if (s[p] == '-') {
       dh = -dh;
