@@ -896,6 +896,9 @@ TEST(CodecValuesClasses, BuffersDecodeAndEncodeTypedValues) {
   EXPECT_STREQ(text, "Hi");
   ASSERT_EQ(items.size(), 3);
   EXPECT_EQ(*static_cast<int32_t*>(items.get(2)), 3);
+  ASN1BEREncodeBuffer again;
+  ASSERT_EQ(again.encodeSeqOf(items, EncodeInt, nullptr, 1), 0);
+  EXPECT_EQ(ToHex(again.getMsgPtr(), again.getMsgLen()), "31 09 02 01 01 02 01 02 02 01 03");
   EXPECT_EQ(in.status(), 0);
   int32_t extra;
   EXPECT_EQ(in.decodeInt(in.top(), extra), ASN1STAT_END_OF_INPUT);

@@ -213,6 +213,13 @@ class BRENNIC_API ASN1BEREncodeBuffer : public ASN1MessageBuffer {
                   ASN1TagWord tag = ASN1_TAG_DEFAULT) {
     return ok() ? rtEncSeqOf(&mEnc, tag, setOf, &list, encodeElem, arg) : mInitStatus;
   }
+  /* The elements of a list object (one without a list encodes as empty). */
+  int encodeSeqOf(ASN1CSeqOfList& list, ASN1EncElemFunc encodeElem, void* arg, int setOf = 0,
+                  ASN1TagWord tag = ASN1_TAG_DEFAULT) {
+    _Asn1RTDList* records = list;
+    _Asn1RTDList empty = {0, 0, 0};
+    return encodeSeqOf(records != 0 ? *records : empty, encodeElem, arg, setOf, tag);
+  }
 
  protected:
   bool ok() const { return mInitStatus == 0; }
