@@ -10,7 +10,7 @@ namespace {
 enum Type {
   kBool, kInt32, kInt64, kUInt64, kBigInt, kEnum, kNull, kObjId, kObjId64, kRelOid, kBitStr,
   kOctStr, kUtf8, kPrintable, kIa5, kNumeric, kVisible, kT61, kBmp, kUniv, kUtcTime, kGenTime,
-  kOpenType, kSeqOf, kSetOf, kTypeCount
+  kOpenType, kSeqOf, kSetOf, kText, kTypeCount
 };
 
 int DecodeInt(ASN1Decoder* pdec, void* pElem, void*) {
@@ -82,6 +82,15 @@ int RoundTrip(ASN1CTXT* pctxt, int type, ASN1Decoder* pdec, ASN1Encoder* penc, i
       }
       break;
     }
+    case kText: {
+      // Any string type as UTF-8, which must then be a valid UTF8String.
+      const char* v;
+      if ((s = rtDecTextUTF8(pdec, &v, nullptr)) == 0) {
+        e = rtEncCharStr(penc, t, ASN1_TAG_UTF8_STRING, v);
+        FUZZ_CHECK(e == 0);
+      }
+      break;
+    }
     case kSeqOf: case kSetOf: {
       _Asn1RTDList list;
       rtDListInit(&list);
@@ -120,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t outLength;
     FUZZ_CHECK(rtEncGetData(&enc, &out, &outLength) == 0);
     std::vector<uint8_t> first(out, out + outLength);
-    if (mode == ASN1_DER) {
+    if (mode == ASN1_DER && (type != kText || input[0] == ASN1_TAG_UTF8_STRING)) {
       // The element read is the distinguished encoding of its value: it comes back as it was.
       FUZZ_CHECK(dec.pos <= input.size());
       FUZZ_CHECK(first == std::vector<uint8_t>(input.begin(), input.begin() + dec.pos));

@@ -91,6 +91,10 @@ class BRENNIC_API ASN1BERDecodeBuffer : public ASN1MessageBuffer {
                     ASN1TagWord tag = ASN1_TAG_DEFAULT) {
     return ok() ? rtDecCharStr(&cur, tag, stringType, &text) : mInitStatus;
   }
+  /* Any character string type as UTF-8 text (rtDecTextUTF8). */
+  int decodeTextUTF8(ASN1Decoder& cur, const char*& text, int* pStringType = 0) {
+    return ok() ? rtDecTextUTF8(&cur, &text, pStringType) : mInitStatus;
+  }
   int decodeBMPStr(ASN1Decoder& cur, Asn116BitCharString& value,
                    ASN1TagWord tag = ASN1_TAG_DEFAULT) {
     return ok() ? rtDecBMPStr(&cur, tag, &value) : mInitStatus;
