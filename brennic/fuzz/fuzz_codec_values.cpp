@@ -1,6 +1,7 @@
-// The typed values of the codec: the first byte picks a type and a mode, the rest is decoded as
-// one element of that type. What decodes is encoded (DER), and the encoding must decode again to
-// the same encoding; an element read in DER mode must come back byte for byte.
+// The typed values of the codec: the first byte picks a type (low 7 bits) and a mode (80: BER),
+// the rest is decoded as one element of that type. What decodes is encoded (DER), and the encoding
+// must decode again to the same encoding; an element read in DER mode must come back byte for
+// byte.
 #include <vector>
 
 #include "fuzz_common.h"
@@ -111,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   ASN1CTXT ctxt;
   if (rtInitContext(&ctxt, nullptr) != 0) return 0;
-  const int type = data[0] % kTypeCount;
+  const int type = (data[0] & 0x7F) % kTypeCount;
   const int mode = (data[0] & 0x80) ? ASN1_BER : ASN1_DER;
   // The element in a block of its own exact size, so that any read past it is seen.
   std::vector<uint8_t> input(data + 1, data + size);
