@@ -19,12 +19,17 @@
 #include <brennic/asn1codecvalues.h>
 #include <brennic/asn1ctype.h>
 #include <brennic/asn1seqoflist.h>
+#include <brennic/oscstream.h>
 
-/* Decodes size bytes at data (which must outlive the buffer and every value decoded from it).
- * Without a context, or when rtDecInit fails, every member returns initStatus(). */
+/* Decodes size bytes at data (which must outlive the buffer and every value decoded from it), or a
+ * stream. Without a context, or when the decoder cannot start, every member returns initStatus(). */
 class BRENNIC_API ASN1BERDecodeBuffer : public ASN1MessageBuffer {
  public:
   ASN1BERDecodeBuffer(const uint8_t* data, size_t size, int mode = ASN1_DER);
+  /* Decodes an input stream (rtDecInitStream) a window at a time. The buffer shares the stream's
+   * context, whose value heap then holds the values decoded; getMsgPtr() is null and getMsgLen()
+   * 0, as the message is not in memory. */
+  ASN1BERDecodeBuffer(OSCInputStream& stream, int mode = ASN1_DER);
   ~ASN1BERDecodeBuffer() override;
   ASN1BERDecodeBuffer(const ASN1BERDecodeBuffer&) = delete;
   ASN1BERDecodeBuffer& operator=(const ASN1BERDecodeBuffer&) = delete;
@@ -90,6 +95,10 @@ class BRENNIC_API ASN1BERDecodeBuffer : public ASN1MessageBuffer {
   int decodeCharStr(ASN1Decoder& cur, int stringType, const char*& text,
                     ASN1TagWord tag = ASN1_TAG_DEFAULT) {
     return ok() ? rtDecCharStr(&cur, tag, stringType, &text) : mInitStatus;
+  }
+  /* Any character string type as UTF-8 text (rtDecTextUTF8). */
+  int decodeTextUTF8(ASN1Decoder& cur, const char*& text, int* pStringType = 0) {
+    return ok() ? rtDecTextUTF8(&cur, &text, pStringType) : mInitStatus;
   }
   int decodeBMPStr(ASN1Decoder& cur, Asn116BitCharString& value,
                    ASN1TagWord tag = ASN1_TAG_DEFAULT) {
@@ -212,6 +221,13 @@ class BRENNIC_API ASN1BEREncodeBuffer : public ASN1MessageBuffer {
   int encodeSeqOf(const _Asn1RTDList& list, ASN1EncElemFunc encodeElem, void* arg, int setOf = 0,
                   ASN1TagWord tag = ASN1_TAG_DEFAULT) {
     return ok() ? rtEncSeqOf(&mEnc, tag, setOf, &list, encodeElem, arg) : mInitStatus;
+  }
+  /* The elements of a list object (one without a list encodes as empty). */
+  int encodeSeqOf(ASN1CSeqOfList& list, ASN1EncElemFunc encodeElem, void* arg, int setOf = 0,
+                  ASN1TagWord tag = ASN1_TAG_DEFAULT) {
+    _Asn1RTDList* records = list;
+    _Asn1RTDList empty = {0, 0, 0};
+    return encodeSeqOf(records != 0 ? *records : empty, encodeElem, arg, setOf, tag);
   }
 
  protected:
