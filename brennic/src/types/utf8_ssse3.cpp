@@ -92,12 +92,15 @@ BRENNIC_SSE41_INLINE __m128i Select(__m128i mask, __m128i a, __m128i b) {
   return _mm_blendv_epi8(b, a, mask);
 }
 
-// One block of 16 UTF-8 bytes, classified. The block gives the units of the characters that
-// start in it; the continuation bytes of its last one may lie in the next block (up to 3).
+// One block of 16 UTF-8 bytes, classified. Every byte is a lane of 16 bits, and the lanes that
+// give a unit are kept: the lane of each character's first byte, and for a four-byte character
+// (two units, a surrogate pair) the lane of its second byte too, which may be the next block's
+// first. The continuation bytes of the block's last character may lie in the next block (up to
+// 3).
 struct Block {
-  unsigned starts;  // bit i when a character starts at byte i
-  unsigned carry;   // bit i when byte i of the next block continues the last one
-  size_t units;     // characters starting in the block
+  unsigned lanes;  // bit i when lane i gives a unit
+  unsigned carry;  // bit i when byte i of the next block continues the last character
+  size_t units;    // units the block gives
 };
 
 inline __m128i Load(const uint8_t* p) {
@@ -110,23 +113,43 @@ BRENNIC_SSE41_INLINE unsigned ContinuationBytes(__m128i v) {
       _mm_movemask_epi8(_mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(0xC0)))));
 }
 
+// The forms that are not UTF-8 of a character up to U+10FFFF although their bytes have the right
+// kinds, told by a lead byte and the byte after it (the three tables are indexed by the lead's
+// high and low nibble and the next byte's high nibble; a form is refused when all three have its
+// bit): overlong two-byte forms (C0, C1), overlong three-byte forms (E0 80..9F), overlong
+// four-byte forms (F0 80..8F), values above U+10FFFF (F4 90..BF), and the leads F5..FF.
+constexpr char kOverlong2 = 1, kOverlong3 = 2, kOverlong4 = 4, kAboveF4 = 8, kLeadAboveF4 = 16;
+BRENNIC_SSE41_INLINE __m128i LeadHighTable() {
+  return _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, kOverlong2, 0, kOverlong3,
+                       kOverlong4 | kAboveF4 | kLeadAboveF4);
+}
+BRENNIC_SSE41_INLINE __m128i LeadLowTable() {
+  constexpr char kAbove = kLeadAboveF4;
+  return _mm_setr_epi8(kOverlong2 | kOverlong3 | kOverlong4, kOverlong2, 0, 0, kAboveF4, kAbove,
+                       kAbove, kAbove, kAbove, kAbove, kAbove, kAbove, kAbove, kAbove, kAbove,
+                       kAbove);
+}
+BRENNIC_SSE41_INLINE __m128i SecondHighTable() {
+  constexpr char kAny = kOverlong2 | kLeadAboveF4;
+  return _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, kAny | kOverlong3 | kOverlong4,
+                       kAny | kOverlong3 | kAboveF4, kAny | kAboveF4, kAny | kAboveF4, 0, 0, 0, 0);
+}
+
 // True when the block at p (19 bytes readable) starts with the `carried` continuation bytes of
-// the character before it, and then holds only ASCII and two- to four-byte characters with all
-// their continuation bytes, counting those in the next block. Anything else (a stray or missing
-// continuation byte, the five- and six-byte forms, 0xFE, 0xFF) is left to the
-// character-by-character path.
+// the character before it, and then holds only ASCII and two- to four-byte characters of UTF-8
+// with all their continuation bytes, counting those in the next block. Anything else (a stray or
+// missing continuation byte, an overlong form, a value above U+10FFFF, the five- and six-byte
+// forms, 0xFE, 0xFF) is left to the character-by-character path.
 BRENNIC_SSE41_INLINE bool Classify(const uint8_t* p, unsigned carried, Block* b) {
   const __m128i v = Load(p);
   const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v));
-  // Among the bytes from 0x80, those from 0xC0, 0xE0, 0xF0 and 0xF8 (as signed bytes, those
-  // above -65, -33, -17 and -9): lead bytes of two or more, three or more, four or more bytes,
-  // and of the forms left to the character path.
+  // Among the bytes from 0x80, those from 0xC0, 0xE0 and 0xF0 (as signed bytes, those above -65,
+  // -33 and -17): lead bytes of two or more, three or more, four bytes.
   auto atLeast = [&](int signedByte) {
     return high & static_cast<unsigned>(_mm_movemask_epi8(
                       _mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(signedByte)))));
   };
   const unsigned lead2 = atLeast(-65), lead3 = atLeast(-33), lead4 = atLeast(-17);
-  const unsigned longer = atLeast(-9);
   const unsigned cont = high & ~lead2;
   // The continuation bytes the lead bytes announce must be exactly the ones there, here and in
   // the next block. (One test for all, without branches that mixed text would make
@@ -134,12 +157,40 @@ BRENNIC_SSE41_INLINE bool Classify(const uint8_t* p, unsigned carried, Block* b)
   const uint32_t expected = (lead2 << 1) | (lead3 << 2) | (lead4 << 3);
   const unsigned carry = expected >> 16;
   const unsigned next = ContinuationBytes(Load(p + 3)) >> 13;  // bytes 16, 17, 18
-  if (longer | (((expected & 0xFFFF) | carried) ^ cont) | ((next & carry) ^ carry)) return false;
-  const unsigned starts = ~cont & 0xFFFF;
-  b->starts = starts;
+  const __m128i nibble = _mm_set1_epi8(0x0F);
+  const __m128i refused = _mm_and_si128(
+      _mm_and_si128(
+          _mm_shuffle_epi8(LeadHighTable(), _mm_and_si128(_mm_srli_epi16(v, 4), nibble)),
+          _mm_shuffle_epi8(LeadLowTable(), _mm_and_si128(v, nibble))),
+      _mm_shuffle_epi8(SecondHighTable(),
+                       _mm_and_si128(_mm_srli_epi16(Load(p + 1), 4), nibble)));
+  const unsigned bad = static_cast<unsigned>(_mm_testz_si128(refused, refused) == 0);
+  if (bad | (((expected & 0xFFFF) | carried) ^ cont) | ((next & carry) ^ carry)) return false;
+  // Three bytes carried over: the character before began with the previous block's last byte
+  // and has four bytes, so its low surrogate comes from lane 0.
+  const unsigned lanes =
+      (~cont & 0xFFFF) | ((lead4 << 1) & 0xFFFF) | static_cast<unsigned>(carried == 7);
+  b->lanes = lanes;
   b->carry = carry;
-  b->units = size_t{kLanes.count[starts & 0xFF]} + kLanes.count[starts >> 8];
+  b->units = size_t{kLanes.count[lanes & 0xFF]} + kLanes.count[lanes >> 8];
   return true;
+}
+
+// The unit of each kept lane of a block, by its byte: below 0x80 itself; a continuation byte
+// (only the second byte of a four-byte character is kept) the low surrogate; from 0xC0 two bytes,
+// from 0xE0 three, from 0xF0 the high surrogate. pair and three as in BlockUnits.
+BRENNIC_SSE41_INLINE __m128i LaneUnits(__m128i bytes, __m128i pair, __m128i three) {
+  auto from = [&](int lead) {
+    return _mm_cmpgt_epi16(bytes, _mm_set1_epi16(static_cast<short>(lead - 1)));
+  };
+  const __m128i lowSurrogate = _mm_or_si128(_mm_and_si128(three, _mm_set1_epi16(0x03FF)),
+                                            _mm_set1_epi16(static_cast<short>(0xDC00)));
+  const __m128i highSurrogate =
+      _mm_add_epi16(_mm_srli_epi16(three, 4), _mm_set1_epi16(static_cast<short>(0xD7C0)));
+  __m128i u = Select(from(0x80), lowSurrogate, bytes);
+  u = Select(from(0xC0), _mm_and_si128(pair, _mm_set1_epi16(0x07FF)), u);
+  u = Select(from(0xE0), three, u);
+  return Select(from(0xF0), highSurrogate, u);
 }
 
 // The units of a classified block at p, packed: the first 8 bytes' units in *lo (*nlo of them),
@@ -152,63 +203,69 @@ BRENNIC_SSE41_INLINE void BlockUnits(const uint8_t* p, const Block& b, __m128i* 
   //   pair(i)  = byte(i) << 6 | payload(i + 1)
   //   two(i)   = pair(i) & 0x7FF                       (drops the lead's marker bits)
   //   three(i) = pair(i) << 6 | payload(i + 2)         (16 bits: the lead's marker falls off)
-  //   four(i)  = three(i + 1)                          (the low 16 bits of the value)
+  // A four-byte character's value c has its bits 10..20 in three(i) >> 4 (the lead F0..F4 leaves
+  // 0 in bit 11), so its high surrogate is D800 + (c >> 10) - 0x40; its low surrogate, DC00 and
+  // the low 10 bits of c, is from three(i + 1), in the lane of the continuation byte i + 1.
   const __m128i low6 = _mm_set1_epi8(0x3F);
-  const __m128i v1 = Load(p + 1);
-  const __m128i next1 = _mm_and_si128(v1, low6);
+  const __m128i next1 = _mm_and_si128(Load(p + 1), low6);
   const __m128i next2 = _mm_and_si128(Load(p + 2), low6);
-  const __m128i next3 = _mm_and_si128(Load(p + 3), low6);
   const __m128i weights = _mm_set1_epi16(0x0140);  // byte(i) * 64 + payload(i + 1) * 1
   const __m128i pairLo = _mm_maddubs_epi16(_mm_unpacklo_epi8(v, next1), weights);
   const __m128i pairHi = _mm_maddubs_epi16(_mm_unpackhi_epi8(v, next1), weights);
-  const __m128i pairHi1 = _mm_maddubs_epi16(_mm_unpackhi_epi8(v1, next2), weights);
   const __m128i threeLo = _mm_or_si128(_mm_slli_epi16(pairLo, 6), _mm_unpacklo_epi8(next2, zero));
   const __m128i threeHi = _mm_or_si128(_mm_slli_epi16(pairHi, 6), _mm_unpackhi_epi8(next2, zero));
-  const __m128i fourLo = _mm_alignr_epi8(threeHi, threeLo, 2);
-  const __m128i fourHi = _mm_or_si128(_mm_slli_epi16(pairHi1, 6), _mm_unpackhi_epi8(next3, zero));
-  const __m128i twoMask = _mm_set1_epi16(0x07FF);
-  // Each lane's form, by its lead byte (the lanes of continuation bytes are not kept): from 0xC0
-  // two bytes, from 0xE0 three, from 0xF0 four.
-  const __m128i bytesLo = _mm_unpacklo_epi8(v, zero);
-  const __m128i bytesHi = _mm_unpackhi_epi8(v, zero);
-  auto from = [](__m128i bytes, int lead) {
-    return _mm_cmpgt_epi16(bytes, _mm_set1_epi16(static_cast<short>(lead - 1)));
-  };
-  __m128i unitsLo = Select(from(bytesLo, 0xC0), _mm_and_si128(pairLo, twoMask), bytesLo);
-  __m128i unitsHi = Select(from(bytesHi, 0xC0), _mm_and_si128(pairHi, twoMask), bytesHi);
-  unitsLo = Select(from(bytesLo, 0xE0), threeLo, unitsLo);
-  unitsHi = Select(from(bytesHi, 0xE0), threeHi, unitsHi);
-  unitsLo = Select(from(bytesLo, 0xF0), fourLo, unitsLo);
-  unitsHi = Select(from(bytesHi, 0xF0), fourHi, unitsHi);
-  const unsigned startsLo = b.starts & 0xFF, startsHi = b.starts >> 8;
+  const __m128i unitsLo = LaneUnits(_mm_unpacklo_epi8(v, zero), pairLo, threeLo);
+  const __m128i unitsHi = LaneUnits(_mm_unpackhi_epi8(v, zero), pairHi, threeHi);
+  const unsigned lanesLo = b.lanes & 0xFF, lanesHi = b.lanes >> 8;
   *lo = _mm_shuffle_epi8(unitsLo,
-                         _mm_load_si128(reinterpret_cast<const __m128i*>(kLanes.pack[startsLo])));
+                         _mm_load_si128(reinterpret_cast<const __m128i*>(kLanes.pack[lanesLo])));
   *hi = _mm_shuffle_epi8(unitsHi,
-                         _mm_load_si128(reinterpret_cast<const __m128i*>(kLanes.pack[startsHi])));
-  *nlo = kLanes.count[startsLo];
-  *nhi = kLanes.count[startsHi];
+                         _mm_load_si128(reinterpret_cast<const __m128i*>(kLanes.pack[lanesHi])));
+  *nlo = kLanes.count[lanesLo];
+  *nhi = kLanes.count[lanesHi];
 }
 
 // The UTF-8 bytes of 8 units, as two groups of 4 units packed to the front of *first (*nfirst
-// bytes) and *second (*nsecond).
+// bytes) and *second (*nsecond). A surrogate pair gives two bytes from each of its units; any
+// other surrogate is a unit of three bytes. A high surrogate in the last lane, whose partner
+// would be the next block's, is left out: *used receives the units taken, 8 or 7.
 BRENNIC_SSE41_INLINE void UnitBytes(__m128i v, __m128i* first, size_t* nfirst, __m128i* second,
-                                    size_t* nsecond) {
+                                    size_t* nsecond, size_t* used) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i one =
       _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFF80))), zero);
   const __m128i two =
       _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xF800))), zero);
+  const __m128i top6 = _mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFC00)));
+  const __m128i highSurrogate = _mm_cmpeq_epi16(top6, _mm_set1_epi16(static_cast<short>(0xD800)));
+  const __m128i lowSurrogate = _mm_cmpeq_epi16(top6, _mm_set1_epi16(static_cast<short>(0xDC00)));
+  // The lanes of pairs: a high surrogate with a low one in the next lane, and that low one.
+  const __m128i pairHigh = _mm_and_si128(highSurrogate, _mm_srli_si128(lowSurrogate, 2));
+  const __m128i pairLow = _mm_slli_si128(pairHigh, 2);
   const __m128i low6 = _mm_set1_epi16(0x3F);
   const __m128i mark = _mm_set1_epi16(0x80);
   const __m128i last = _mm_or_si128(_mm_and_si128(v, low6), mark);
   const __m128i middle = _mm_or_si128(_mm_and_si128(_mm_srli_epi16(v, 6), low6), mark);
   const __m128i lead2 = _mm_or_si128(_mm_srli_epi16(v, 6), _mm_set1_epi16(0xC0));
   const __m128i lead3 = _mm_or_si128(_mm_srli_epi16(v, 12), _mm_set1_epi16(0xE0));
-  const __m128i byte0 = Select(one, v, Select(two, lead2, lead3));
-  const __m128i byte1 = Select(two, last, middle);
+  // A pair's character c: with w = the high unit's 10 bits + 0x40 (c >> 10), its bytes are
+  // F0 | w >> 8 and 80 | (w >> 2) & 3F (from the high lane), then 80 | (w & 3) << 4 | the low
+  // unit's bits 6..9, and 80 | its bits 0..5 (from the low lane; `middle` without its bits 4 and
+  // 5, and `last`).
+  const __m128i w = _mm_add_epi16(_mm_and_si128(v, _mm_set1_epi16(0x03FF)), _mm_set1_epi16(0x40));
+  const __m128i highByte0 = _mm_or_si128(_mm_srli_epi16(w, 8), _mm_set1_epi16(0xF0));
+  const __m128i highByte1 = _mm_or_si128(_mm_and_si128(_mm_srli_epi16(w, 2), low6), mark);
+  const __m128i lowByte0 =
+      _mm_or_si128(_mm_and_si128(middle, _mm_set1_epi16(0x8F)),
+                   _mm_slli_epi16(_mm_and_si128(_mm_slli_si128(v, 2), _mm_set1_epi16(3)), 4));
+  __m128i byte0 = Select(one, v, Select(two, lead2, lead3));
+  byte0 = Select(pairHigh, highByte0, Select(pairLow, lowByte0, byte0));
+  const __m128i byte1 = Select(pairHigh, highByte1, Select(_mm_or_si128(two, pairLow), last, middle));
   const __m128i byte01 = _mm_or_si128(byte0, _mm_slli_epi16(byte1, 8));
+  const __m128i twoBytes = _mm_or_si128(two, _mm_or_si128(pairHigh, pairLow));
   const unsigned ones = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(one, one))) & 0xFF;
-  const unsigned twos = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(two, two))) & 0xFF;
+  const unsigned twos =
+      static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(twoBytes, twoBytes))) & 0xFF;
   const unsigned index0 = (ones & 0x0F) | ((twos & 0x0F) << 4);
   const unsigned index1 = (ones >> 4) | (twos & 0xF0);
   *first =
@@ -217,8 +274,12 @@ BRENNIC_SSE41_INLINE void UnitBytes(__m128i v, __m128i* first, size_t* nfirst, _
   *second =
       _mm_shuffle_epi8(_mm_unpackhi_epi16(byte01, last),
                        _mm_load_si128(reinterpret_cast<const __m128i*>(kUnits.gather[index1])));
+  // The last lane's high surrogate counts as a three-byte unit in the tables; it is the last one
+  // in *second, so leaving it out takes its 3 bytes off the end.
+  const size_t leftOut = static_cast<unsigned>(_mm_movemask_epi8(highSurrogate)) >> 15;
   *nfirst = kUnits.length[index0];
-  *nsecond = kUnits.length[index1];
+  *nsecond = kUnits.length[index1] - 3 * leftOut;
+  *used = 8 - leftOut;
 }
 
 }  // namespace
@@ -239,7 +300,8 @@ BRENNIC_SSE41 size_t decodeMixedSse41(const uint8_t* src, size_t n, ASN1WCHAR* d
   // Three blocks in view: the one being written (a), and the two after it (b and c) when they
   // qualify. A block is stored as whole vectors, reaching up to 8 units past its own, only when
   // both others qualify: b then either does the same (its first store covers those 8 units) or
-  // is written with c, at least 8 units (a block has at least 4 characters).
+  // is written with c, at least 8 units (a block gives at least 4, even with a last character
+  // left out).
   Block a, b, c;
   if (n < 19 || room < 16 || !Classify(src, 0, &a)) return 0;
   size_t pos = 0, count = 0;
@@ -261,15 +323,18 @@ BRENNIC_SSE41 size_t decodeMixedSse41(const uint8_t* src, size_t n, ASN1WCHAR* d
     haveC = BRENNIC_QUALIFIES(pos + 32, count + a.units + b.units, b.carry, &c);
   }
 #undef BRENNIC_QUALIFIES
-  // The last one or two blocks, exactly.
+  // The last one or two blocks, exactly. When the last block ends with the lead of a four-byte
+  // character, whose low surrogate would be the next block's, that character is left out.
   alignas(16) ASN1WCHAR local[40];
   size_t produced = 0;
-  const Block* last = &a;
-  for (int k = 0; k < (haveB ? 2 : 1); ++k) {
-    last = k == 0 ? &a : &b;
+  const int blocks = haveB ? 2 : 1;
+  Block last = a;
+  for (int k = 0; k < blocks; ++k) {
+    last = k == 0 ? a : b;
+    if (k == blocks - 1 && last.carry == 7) last.lanes &= 0x7FFF;
     __m128i lo, hi;
     size_t nlo, nhi;
-    BlockUnits(src + pos, *last, &lo, &nlo, &hi, &nhi);
+    BlockUnits(src + pos, last, &lo, &nlo, &hi, &nhi);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(local + produced), lo);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(local + produced + nlo), hi);
     produced += nlo + nhi;
@@ -277,39 +342,40 @@ BRENNIC_SSE41 size_t decodeMixedSse41(const uint8_t* src, size_t n, ASN1WCHAR* d
   }
   memcpy(dst + count, local, produced * sizeof(ASN1WCHAR));
   *units = count + produced;
+  if (last.carry == 7) return pos - 1;
   // The last character's continuation bytes in the next block are taken too.
-  return pos + static_cast<size_t>(__builtin_popcount(last->carry));
+  return pos + static_cast<size_t>(__builtin_popcount(last.carry));
 }
 
 BRENNIC_SSE41 size_t encodeMixedSse41(const ASN1WCHAR* src, size_t n, uint8_t* dst, size_t room,
                                       size_t* used) {
-  // A block is 8 units, at most 24 bytes; its two stores reach at most 28 bytes, 12 past its own
-  // output at most. Blocks are stored that way while two more blocks follow, which are then
-  // written exactly, together at least 16 bytes.
+  // A block is 8 units, at most 24 bytes; its two stores reach at most 28 bytes, 13 past its own
+  // output at most (its second group has at least 3 bytes). Blocks are stored that way while two
+  // more blocks follow, which are then written exactly, together at least 14 bytes.
   size_t i = 0, pos = 0;
   while (n - i >= 24 && room - pos >= 72) {
     __m128i first, second;
-    size_t nfirst, nsecond;
+    size_t nfirst, nsecond, taken;
     UnitBytes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)), &first, &nfirst, &second,
-              &nsecond);
+              &nsecond, &taken);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + pos), first);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + pos + nfirst), second);
     pos += nfirst + nsecond;
-    i += 8;
+    i += taken;
   }
-  // After a block stored whole, two blocks always remain here.
+  // After a block stored whole, two blocks always remain here (8 units each; a block takes 7 or 8).
   const int blocks = n - i >= 16 && room - pos >= 48 ? 2 : n - i >= 8 && room - pos >= 24 ? 1 : 0;
   alignas(16) uint8_t local[64];
   size_t produced = 0;
   for (int k = 0; k < blocks; ++k) {
     __m128i first, second;
-    size_t nfirst, nsecond;
+    size_t nfirst, nsecond, taken;
     UnitBytes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)), &first, &nfirst, &second,
-              &nsecond);
+              &nsecond, &taken);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(local + produced), first);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(local + produced + nfirst), second);
     produced += nfirst + nsecond;
-    i += 8;
+    i += taken;
   }
   memcpy(dst + pos, local, produced);
   *used = i;
