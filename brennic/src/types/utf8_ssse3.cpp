@@ -100,7 +100,8 @@ BRENNIC_SSE41_INLINE __m128i Select(__m128i mask, __m128i a, __m128i b) {
 struct Block {
   unsigned lanes;  // bit i when lane i gives a unit
   unsigned carry;  // bit i when byte i of the next block continues the last character
-  size_t units;    // units the block gives
+  size_t units;    // units the block gives (counted only where the room is checked)
+  bool pairs;      // some lane gives a surrogate (most blocks of most texts have none)
 };
 
 inline __m128i Load(const uint8_t* p) {
@@ -140,6 +141,8 @@ BRENNIC_SSE41_INLINE __m128i SecondHighTable() {
 // with all their continuation bytes, counting those in the next block. Anything else (a stray or
 // missing continuation byte, an overlong form, a value above U+10FFFF, the five- and six-byte
 // forms, 0xFE, 0xFF) is left to the character-by-character path.
+// The units are counted only with kCount (the room check needs them).
+template <bool kCount>
 BRENNIC_SSE41_INLINE bool Classify(const uint8_t* p, unsigned carried, Block* b) {
   const __m128i v = Load(p);
   const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v));
@@ -157,14 +160,19 @@ BRENNIC_SSE41_INLINE bool Classify(const uint8_t* p, unsigned carried, Block* b)
   const uint32_t expected = (lead2 << 1) | (lead3 << 2) | (lead4 << 3);
   const unsigned carry = expected >> 16;
   const unsigned next = ContinuationBytes(Load(p + 3)) >> 13;  // bytes 16, 17, 18
-  const __m128i nibble = _mm_set1_epi8(0x0F);
-  const __m128i refused = _mm_and_si128(
-      _mm_and_si128(
-          _mm_shuffle_epi8(LeadHighTable(), _mm_and_si128(_mm_srli_epi16(v, 4), nibble)),
-          _mm_shuffle_epi8(LeadLowTable(), _mm_and_si128(v, nibble))),
-      _mm_shuffle_epi8(SecondHighTable(),
-                       _mm_and_si128(_mm_srli_epi16(Load(p + 1), 4), nibble)));
-  const unsigned bad = static_cast<unsigned>(_mm_testz_si128(refused, refused) == 0);
+  // Overlong two-byte forms: the leads C0 and C1 (below -62 as signed bytes). The other refused
+  // forms need a lead from E0, and the tables only run for blocks that have one.
+  unsigned bad = lead2 & ~atLeast(-63);
+  if (lead3 != 0) {
+    const __m128i nibble = _mm_set1_epi8(0x0F);
+    const __m128i refused = _mm_and_si128(
+        _mm_and_si128(
+            _mm_shuffle_epi8(LeadHighTable(), _mm_and_si128(_mm_srli_epi16(v, 4), nibble)),
+            _mm_shuffle_epi8(LeadLowTable(), _mm_and_si128(v, nibble))),
+        _mm_shuffle_epi8(SecondHighTable(),
+                         _mm_and_si128(_mm_srli_epi16(Load(p + 1), 4), nibble)));
+    bad |= static_cast<unsigned>(_mm_testz_si128(refused, refused) == 0);
+  }
   if (bad | (((expected & 0xFFFF) | carried) ^ cont) | ((next & carry) ^ carry)) return false;
   // Three bytes carried over: the character before began with the previous block's last byte
   // and has four bytes, so its low surrogate comes from lane 0.
@@ -172,25 +180,33 @@ BRENNIC_SSE41_INLINE bool Classify(const uint8_t* p, unsigned carried, Block* b)
       (~cont & 0xFFFF) | ((lead4 << 1) & 0xFFFF) | static_cast<unsigned>(carried == 7);
   b->lanes = lanes;
   b->carry = carry;
-  b->units = size_t{kLanes.count[lanes & 0xFF]} + kLanes.count[lanes >> 8];
+  if (kCount) b->units = size_t{kLanes.count[lanes & 0xFF]} + kLanes.count[lanes >> 8];
+  b->pairs = (lead4 | (carried == 7)) != 0;
   return true;
 }
 
 // The unit of each kept lane of a block, by its byte: below 0x80 itself; a continuation byte
 // (only the second byte of a four-byte character is kept) the low surrogate; from 0xC0 two bytes,
 // from 0xE0 three, from 0xF0 the high surrogate. pair and three as in BlockUnits.
-BRENNIC_SSE41_INLINE __m128i LaneUnits(__m128i bytes, __m128i pair, __m128i three) {
+// Without `pairs` no lane gives a surrogate, and the two selections for them are skipped.
+BRENNIC_SSE41_INLINE __m128i LaneUnits(__m128i bytes, __m128i pair, __m128i three, bool pairs) {
   auto from = [&](int lead) {
     return _mm_cmpgt_epi16(bytes, _mm_set1_epi16(static_cast<short>(lead - 1)));
   };
-  const __m128i lowSurrogate = _mm_or_si128(_mm_and_si128(three, _mm_set1_epi16(0x03FF)),
-                                            _mm_set1_epi16(static_cast<short>(0xDC00)));
-  const __m128i highSurrogate =
-      _mm_add_epi16(_mm_srli_epi16(three, 4), _mm_set1_epi16(static_cast<short>(0xD7C0)));
-  __m128i u = Select(from(0x80), lowSurrogate, bytes);
+  __m128i u = bytes;
+  if (pairs) {
+    const __m128i lowSurrogate = _mm_or_si128(_mm_and_si128(three, _mm_set1_epi16(0x03FF)),
+                                              _mm_set1_epi16(static_cast<short>(0xDC00)));
+    u = Select(from(0x80), lowSurrogate, u);
+  }
   u = Select(from(0xC0), _mm_and_si128(pair, _mm_set1_epi16(0x07FF)), u);
   u = Select(from(0xE0), three, u);
-  return Select(from(0xF0), highSurrogate, u);
+  if (pairs) {
+    const __m128i highSurrogate =
+        _mm_add_epi16(_mm_srli_epi16(three, 4), _mm_set1_epi16(static_cast<short>(0xD7C0)));
+    u = Select(from(0xF0), highSurrogate, u);
+  }
+  return u;
 }
 
 // The units of a classified block at p, packed: the first 8 bytes' units in *lo (*nlo of them),
@@ -214,8 +230,8 @@ BRENNIC_SSE41_INLINE void BlockUnits(const uint8_t* p, const Block& b, __m128i* 
   const __m128i pairHi = _mm_maddubs_epi16(_mm_unpackhi_epi8(v, next1), weights);
   const __m128i threeLo = _mm_or_si128(_mm_slli_epi16(pairLo, 6), _mm_unpacklo_epi8(next2, zero));
   const __m128i threeHi = _mm_or_si128(_mm_slli_epi16(pairHi, 6), _mm_unpackhi_epi8(next2, zero));
-  const __m128i unitsLo = LaneUnits(_mm_unpacklo_epi8(v, zero), pairLo, threeLo);
-  const __m128i unitsHi = LaneUnits(_mm_unpackhi_epi8(v, zero), pairHi, threeHi);
+  const __m128i unitsLo = LaneUnits(_mm_unpacklo_epi8(v, zero), pairLo, threeLo, b.pairs);
+  const __m128i unitsHi = LaneUnits(_mm_unpackhi_epi8(v, zero), pairHi, threeHi, b.pairs);
   const unsigned lanesLo = b.lanes & 0xFF, lanesHi = b.lanes >> 8;
   *lo = _mm_shuffle_epi8(unitsLo,
                          _mm_load_si128(reinterpret_cast<const __m128i*>(kLanes.pack[lanesLo])));
@@ -225,44 +241,54 @@ BRENNIC_SSE41_INLINE void BlockUnits(const uint8_t* p, const Block& b, __m128i* 
   *nhi = kLanes.count[lanesHi];
 }
 
-// The UTF-8 bytes of 8 units, as two groups of 4 units packed to the front of *first (*nfirst
-// bytes) and *second (*nsecond). A surrogate pair gives two bytes from each of its units; any
-// other surrogate is a unit of three bytes. A high surrogate in the last lane, whose partner
-// would be the next block's, is left out: *used receives the units taken, 8 or 7.
-BRENNIC_SSE41_INLINE void UnitBytes(__m128i v, __m128i* first, size_t* nfirst, __m128i* second,
-                                    size_t* nsecond, size_t* used) {
+// The UTF-8 bytes of the 8 units v, as two groups of 4 units packed to the front of *first
+// (*nfirst bytes) and *second (*nsecond). A surrogate pair gives two bytes from each of its units;
+// any other surrogate is a unit of three bytes. A pair may straddle blocks: `before` holds the
+// units of the previous block (its last lane is the unit before v's first; zero when there is
+// none), and `after` the 8 units from v's second on (its last lane is the unit after v's last;
+// zero when there is none).
+BRENNIC_SSE41_INLINE void UnitBytes(__m128i v, __m128i before, __m128i after, __m128i* first,
+                                    size_t* nfirst, __m128i* second, size_t* nsecond) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i one =
       _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFF80))), zero);
-  const __m128i two =
-      _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xF800))), zero);
-  const __m128i top6 = _mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFC00)));
-  const __m128i highSurrogate = _mm_cmpeq_epi16(top6, _mm_set1_epi16(static_cast<short>(0xD800)));
-  const __m128i lowSurrogate = _mm_cmpeq_epi16(top6, _mm_set1_epi16(static_cast<short>(0xDC00)));
-  // The lanes of pairs: a high surrogate with a low one in the next lane, and that low one.
-  const __m128i pairHigh = _mm_and_si128(highSurrogate, _mm_srli_si128(lowSurrogate, 2));
-  const __m128i pairLow = _mm_slli_si128(pairHigh, 2);
+  const __m128i top5 = _mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xF800)));
+  const __m128i two = _mm_cmpeq_epi16(top5, zero);
   const __m128i low6 = _mm_set1_epi16(0x3F);
   const __m128i mark = _mm_set1_epi16(0x80);
   const __m128i last = _mm_or_si128(_mm_and_si128(v, low6), mark);
   const __m128i middle = _mm_or_si128(_mm_and_si128(_mm_srli_epi16(v, 6), low6), mark);
   const __m128i lead2 = _mm_or_si128(_mm_srli_epi16(v, 6), _mm_set1_epi16(0xC0));
   const __m128i lead3 = _mm_or_si128(_mm_srli_epi16(v, 12), _mm_set1_epi16(0xE0));
-  // A pair's character c: with w = the high unit's 10 bits + 0x40 (c >> 10), its bytes are
-  // F0 | w >> 8 and 80 | (w >> 2) & 3F (from the high lane), then 80 | (w & 3) << 4 | the low
-  // unit's bits 6..9, and 80 | its bits 0..5 (from the low lane; `middle` without its bits 4 and
-  // 5, and `last`).
-  const __m128i w = _mm_add_epi16(_mm_and_si128(v, _mm_set1_epi16(0x03FF)), _mm_set1_epi16(0x40));
-  const __m128i highByte0 = _mm_or_si128(_mm_srli_epi16(w, 8), _mm_set1_epi16(0xF0));
-  const __m128i highByte1 = _mm_or_si128(_mm_and_si128(_mm_srli_epi16(w, 2), low6), mark);
-  const __m128i lowByte0 =
-      _mm_or_si128(_mm_and_si128(middle, _mm_set1_epi16(0x8F)),
-                   _mm_slli_epi16(_mm_and_si128(_mm_slli_si128(v, 2), _mm_set1_epi16(3)), 4));
   __m128i byte0 = Select(one, v, Select(two, lead2, lead3));
-  byte0 = Select(pairHigh, highByte0, Select(pairLow, lowByte0, byte0));
-  const __m128i byte1 = Select(pairHigh, highByte1, Select(_mm_or_si128(two, pairLow), last, middle));
+  __m128i byte1 = Select(two, last, middle);
+  __m128i twoBytes = two;
+  const __m128i surrogate = _mm_cmpeq_epi16(top5, _mm_set1_epi16(static_cast<short>(0xD800)));
+  if (!_mm_testz_si128(surrogate, surrogate)) {  // most blocks of most texts have none
+    const __m128i mask6 = _mm_set1_epi16(static_cast<short>(0xFC00));
+    auto halves = [&](__m128i units, int top) {
+      return _mm_cmpeq_epi16(_mm_and_si128(units, mask6), _mm_set1_epi16(static_cast<short>(top)));
+    };
+    const __m128i previous = _mm_alignr_epi8(v, before, 14);  // lane k: the unit before lane k
+    // The lanes of pairs: a high surrogate with a low one after it, and a low one after a high.
+    const __m128i pairHigh = _mm_and_si128(halves(v, 0xD800), halves(after, 0xDC00));
+    const __m128i pairLow = _mm_and_si128(halves(v, 0xDC00), halves(previous, 0xD800));
+    // A pair's character c: with w = the high unit's 10 bits + 0x40 (c >> 10), its bytes are
+    // F0 | w >> 8 and 80 | (w >> 2) & 3F (from the high lane), then 80 | (w & 3) << 4 | the low
+    // unit's bits 6..9, and 80 | its bits 0..5 (from the low lane; `middle` without its bits 4
+    // and 5, and `last`).
+    const __m128i w =
+        _mm_add_epi16(_mm_and_si128(v, _mm_set1_epi16(0x03FF)), _mm_set1_epi16(0x40));
+    const __m128i highByte0 = _mm_or_si128(_mm_srli_epi16(w, 8), _mm_set1_epi16(0xF0));
+    const __m128i highByte1 = _mm_or_si128(_mm_and_si128(_mm_srli_epi16(w, 2), low6), mark);
+    const __m128i lowByte0 =
+        _mm_or_si128(_mm_and_si128(middle, _mm_set1_epi16(0x8F)),
+                     _mm_slli_epi16(_mm_and_si128(previous, _mm_set1_epi16(3)), 4));
+    byte0 = Select(pairHigh, highByte0, Select(pairLow, lowByte0, byte0));
+    byte1 = Select(pairHigh, highByte1, Select(pairLow, last, byte1));
+    twoBytes = _mm_or_si128(two, _mm_or_si128(pairHigh, pairLow));
+  }
   const __m128i byte01 = _mm_or_si128(byte0, _mm_slli_epi16(byte1, 8));
-  const __m128i twoBytes = _mm_or_si128(two, _mm_or_si128(pairHigh, pairLow));
   const unsigned ones = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(one, one))) & 0xFF;
   const unsigned twos =
       static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(twoBytes, twoBytes))) & 0xFF;
@@ -274,12 +300,8 @@ BRENNIC_SSE41_INLINE void UnitBytes(__m128i v, __m128i* first, size_t* nfirst, _
   *second =
       _mm_shuffle_epi8(_mm_unpackhi_epi16(byte01, last),
                        _mm_load_si128(reinterpret_cast<const __m128i*>(kUnits.gather[index1])));
-  // The last lane's high surrogate counts as a three-byte unit in the tables; it is the last one
-  // in *second, so leaving it out takes its 3 bytes off the end.
-  const size_t leftOut = static_cast<unsigned>(_mm_movemask_epi8(highSurrogate)) >> 15;
   *nfirst = kUnits.length[index0];
-  *nsecond = kUnits.length[index1] - 3 * leftOut;
-  *used = 8 - leftOut;
+  *nsecond = kUnits.length[index1];
 }
 
 }  // namespace
@@ -294,33 +316,41 @@ bool cpuHasSsse3() {
   return has;
 }
 
-BRENNIC_SSE41 size_t decodeMixedSse41(const uint8_t* src, size_t n, ASN1WCHAR* dst, size_t room,
-                                      size_t* units) {
+// decodeMixedSse41; with kRoomy the array has a unit of room for every byte (no block gives more
+// units than it has bytes), so the room is not checked block by block.
+template <bool kRoomy>
+BRENNIC_SSE41_INLINE size_t DecodeBlocks(const uint8_t* src, size_t n, ASN1WCHAR* dst,
+                                         size_t room, size_t* units) {
   *units = 0;
   // Three blocks in view: the one being written (a), and the two after it (b and c) when they
   // qualify. A block is stored as whole vectors, reaching up to 8 units past its own, only when
   // both others qualify: b then either does the same (its first store covers those 8 units) or
   // is written with c, at least 8 units (a block gives at least 4, even with a last character
-  // left out).
-  Block a, b, c;
-  if (n < 19 || room < 16 || !Classify(src, 0, &a)) return 0;
+  // left out). The three rotate through `window`.
+  Block window[3];
+  Block* a = &window[0];
+  Block* b = &window[1];
+  Block* c = &window[2];
+  if (n < 19 || room < 16 || !Classify<!kRoomy>(src, 0, a)) return 0;
   size_t pos = 0, count = 0;
   // The block at `at` qualifies, with `written` units before it.
 #define BRENNIC_QUALIFIES(at, written, carried, block) \
-  (n - (at) >= 19 && room - (written) >= 16 && Classify(src + (at), carried, block))
-  bool haveB = BRENNIC_QUALIFIES(16, a.units, a.carry, &b);
-  bool haveC = haveB && BRENNIC_QUALIFIES(32, a.units + b.units, b.carry, &c);
+  (n - (at) >= 19 && (kRoomy || room - (written) >= 16) && Classify<!kRoomy>(src + (at), carried, block))
+  bool haveB = BRENNIC_QUALIFIES(16, a->units, a->carry, b);
+  bool haveC = haveB && BRENNIC_QUALIFIES(32, a->units + b->units, b->carry, c);
   while (haveC) {
     __m128i lo, hi;
     size_t nlo, nhi;
-    BlockUnits(src + pos, a, &lo, &nlo, &hi, &nhi);
+    BlockUnits(src + pos, *a, &lo, &nlo, &hi, &nhi);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + count), lo);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + count + nlo), hi);
     count += nlo + nhi;
     pos += 16;
+    Block* const done = a;
     a = b;
     b = c;
-    haveC = BRENNIC_QUALIFIES(pos + 32, count + a.units + b.units, b.carry, &c);
+    c = done;
+    haveC = BRENNIC_QUALIFIES(pos + 32, count + a->units + b->units, b->carry, c);
   }
 #undef BRENNIC_QUALIFIES
   // The last one or two blocks, exactly. When the last block ends with the lead of a four-byte
@@ -328,9 +358,9 @@ BRENNIC_SSE41 size_t decodeMixedSse41(const uint8_t* src, size_t n, ASN1WCHAR* d
   alignas(16) ASN1WCHAR local[40];
   size_t produced = 0;
   const int blocks = haveB ? 2 : 1;
-  Block last = a;
+  Block last = *a;
   for (int k = 0; k < blocks; ++k) {
-    last = k == 0 ? a : b;
+    last = k == 0 ? *a : *b;
     if (k == blocks - 1 && last.carry == 7) last.lanes &= 0x7FFF;
     __m128i lo, hi;
     size_t nlo, nhi;
@@ -347,35 +377,59 @@ BRENNIC_SSE41 size_t decodeMixedSse41(const uint8_t* src, size_t n, ASN1WCHAR* d
   return pos + static_cast<size_t>(__builtin_popcount(last.carry));
 }
 
+BRENNIC_SSE41 size_t decodeMixedSse41(const uint8_t* src, size_t n, ASN1WCHAR* dst, size_t room,
+                                      size_t* units) {
+  return room >= n ? DecodeBlocks<true>(src, n, dst, room, units)
+                   : DecodeBlocks<false>(src, n, dst, room, units);
+}
+
 BRENNIC_SSE41 size_t encodeMixedSse41(const ASN1WCHAR* src, size_t n, uint8_t* dst, size_t room,
                                       size_t* used) {
-  // A block is 8 units, at most 24 bytes; its two stores reach at most 28 bytes, 13 past its own
-  // output at most (its second group has at least 3 bytes). Blocks are stored that way while two
-  // more blocks follow, which are then written exactly, together at least 14 bytes.
+  // A block is 8 units, at most 24 bytes; its two stores reach at most 28 bytes, 12 past its own
+  // output at most. Blocks are stored that way while two more blocks follow, which are then
+  // written exactly, together at least 15 bytes (the last may leave out a unit, below).
+  auto load = [src](size_t at) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + at));
+  };
   size_t i = 0, pos = 0;
+  __m128i before = _mm_setzero_si128();  // nothing before src belongs to a pair here
   while (n - i >= 24 && room - pos >= 72) {
+    const __m128i v = load(i);
     __m128i first, second;
-    size_t nfirst, nsecond, taken;
-    UnitBytes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)), &first, &nfirst, &second,
-              &nsecond, &taken);
+    size_t nfirst, nsecond;
+    UnitBytes(v, before, load(i + 1), &first, &nfirst, &second, &nsecond);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + pos), first);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + pos + nfirst), second);
     pos += nfirst + nsecond;
-    i += taken;
+    i += 8;
+    before = v;
   }
-  // After a block stored whole, two blocks always remain here (8 units each; a block takes 7 or 8).
+  // After a block stored whole, two blocks always remain here.
   const int blocks = n - i >= 16 && room - pos >= 48 ? 2 : n - i >= 8 && room - pos >= 24 ? 1 : 0;
   alignas(16) uint8_t local[64];
   size_t produced = 0;
   for (int k = 0; k < blocks; ++k) {
+    const __m128i v = load(i);
+    const bool more = n - i > 8;
+    const __m128i after = more ? load(i + 1) : _mm_srli_si128(v, 2);
     __m128i first, second;
-    size_t nfirst, nsecond, taken;
-    UnitBytes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)), &first, &nfirst, &second,
-              &nsecond, &taken);
+    size_t nfirst, nsecond;
+    UnitBytes(v, before, after, &first, &nfirst, &second, &nsecond);
+    size_t taken = 8;
+    // A pair that the last block would split is left whole to the caller: the high surrogate
+    // in the last lane (given two bytes, the last of *second) and its partner after the block.
+    if (k == blocks - 1 && more) {
+      const uint16_t u7 = src[i + 7], u8 = src[i + 8];
+      if ((u7 & 0xFC00) == 0xD800 && (u8 & 0xFC00) == 0xDC00) {
+        nsecond -= 2;
+        taken = 7;
+      }
+    }
     _mm_storeu_si128(reinterpret_cast<__m128i*>(local + produced), first);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(local + produced + nfirst), second);
     produced += nfirst + nsecond;
     i += taken;
+    before = v;
   }
   memcpy(dst + pos, local, produced);
   *used = i;

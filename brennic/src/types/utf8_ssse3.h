@@ -39,10 +39,10 @@ size_t decodeMixedSse41(const uint8_t* src, size_t n, ASN1WCHAR* dst, size_t roo
 
 // SSE4.1. Writes units of any value from src (n available) as UTF-8 at dst (room bytes), 8 units a
 // block, while 8 units and 24 bytes of room are left: a surrogate pair as the four bytes of its
-// character, any other surrogate as three bytes. A high surrogate that ends a block is left for the
-// next one, so a block takes 7 or 8 units; src must not start with the low half of a pair whose
-// high half came before it. Writes exactly the bytes it reports. Returns the bytes written;
-// *used receives the units taken (possibly 0).
+// character, any other surrogate as three bytes. src must not start with the low half of a pair
+// whose high half came before it, and the units taken never end inside a pair (the last block
+// takes 7 units then). Writes exactly the bytes it reports. Returns the bytes written; *used
+// receives the units taken (possibly 0).
 size_t encodeMixedSse41(const ASN1WCHAR* src, size_t n, uint8_t* dst, size_t room, size_t* used);
 #endif
 
