@@ -99,6 +99,7 @@ BRENNIC_SSE41_INLINE __m128i Select(__m128i mask, __m128i a, __m128i b) {
 // 3).
 struct Block {
   unsigned lanes;  // bit i when lane i gives a unit
+  unsigned starts;  // bit i when a character starts at byte i
   unsigned carry;  // bit i when byte i of the next block continues the last character
   size_t units;    // units the block gives (counted only where the room is checked)
   bool pairs;      // some lane gives a surrogate (most blocks of most texts have none)
@@ -138,9 +139,10 @@ BRENNIC_SSE41_INLINE __m128i SecondHighTable() {
 
 // True when the block at p (19 bytes readable) starts with the `carried` continuation bytes of
 // the character before it, and then holds only ASCII and two- to four-byte characters of UTF-8
-// with all their continuation bytes, counting those in the next block. Anything else (a stray or
-// missing continuation byte, an overlong form, a value above U+10FFFF, the five- and six-byte
-// forms, 0xFE, 0xFF) is left to the character-by-character path.
+// with their continuation bytes (those that the last character announces in the next block are
+// checked there: by the next block's own classification, or for the last block by LastIsWhole).
+// Anything else (a stray or missing continuation byte, an overlong form, a value above U+10FFFF,
+// the five- and six-byte forms, 0xFE, 0xFF) is left to the character-by-character path.
 // The units are counted only with kCount (the room check needs them).
 template <bool kCount>
 BRENNIC_SSE41_INLINE bool Classify(const uint8_t* p, unsigned carried, Block* b) {
@@ -159,7 +161,6 @@ BRENNIC_SSE41_INLINE bool Classify(const uint8_t* p, unsigned carried, Block* b)
   // unpredictable.)
   const uint32_t expected = (lead2 << 1) | (lead3 << 2) | (lead4 << 3);
   const unsigned carry = expected >> 16;
-  const unsigned next = ContinuationBytes(Load(p + 3)) >> 13;  // bytes 16, 17, 18
   // Overlong two-byte forms: the leads C0 and C1 (below -62 as signed bytes). The other refused
   // forms need a lead from E0, and the tables only run for blocks that have one.
   unsigned bad = lead2 & ~atLeast(-63);
@@ -173,12 +174,13 @@ BRENNIC_SSE41_INLINE bool Classify(const uint8_t* p, unsigned carried, Block* b)
                          _mm_and_si128(_mm_srli_epi16(Load(p + 1), 4), nibble)));
     bad |= static_cast<unsigned>(_mm_testz_si128(refused, refused) == 0);
   }
-  if (bad | (((expected & 0xFFFF) | carried) ^ cont) | ((next & carry) ^ carry)) return false;
+  if (bad | (((expected & 0xFFFF) | carried) ^ cont)) return false;
   // Three bytes carried over: the character before began with the previous block's last byte
   // and has four bytes, so its low surrogate comes from lane 0.
   const unsigned lanes =
       (~cont & 0xFFFF) | ((lead4 << 1) & 0xFFFF) | static_cast<unsigned>(carried == 7);
   b->lanes = lanes;
+  b->starts = ~cont & 0xFFFF;
   b->carry = carry;
   if (kCount) b->units = size_t{kLanes.count[lanes & 0xFF]} + kLanes.count[lanes >> 8];
   b->pairs = (lead4 | (carried == 7)) != 0;
@@ -323,10 +325,10 @@ BRENNIC_SSE41_INLINE size_t DecodeBlocks(const uint8_t* src, size_t n, ASN1WCHAR
                                          size_t room, size_t* units) {
   *units = 0;
   // Three blocks in view: the one being written (a), and the two after it (b and c) when they
-  // qualify. A block is stored as whole vectors, reaching up to 8 units past its own, only when
-  // both others qualify: b then either does the same (its first store covers those 8 units) or
-  // is written with c, at least 8 units (a block gives at least 4, even with a last character
-  // left out). The three rotate through `window`.
+  // qualify. A block is stored as whole vectors, reaching up to 6 units past its own (its last 8
+  // bytes give at least 2 units, stored as 8), only when both others qualify: b then either does
+  // the same (its first store covers those units) or is written with c, at least 6 units. The
+  // three rotate through `window`.
   Block window[3];
   Block* a = &window[0];
   Block* b = &window[1];
@@ -353,15 +355,27 @@ BRENNIC_SSE41_INLINE size_t DecodeBlocks(const uint8_t* src, size_t n, ASN1WCHAR
     haveC = BRENNIC_QUALIFIES(pos + 32, count + a->units + b->units, b->carry, c);
   }
 #undef BRENNIC_QUALIFIES
-  // The last one or two blocks, exactly. When the last block ends with the lead of a four-byte
-  // character, whose low surrogate would be the next block's, that character is left out.
+  // The last one or two blocks, exactly. The last block's last character is left out when the
+  // continuation bytes it announces in the next block are not there, or when it is a four-byte
+  // character whose low surrogate would be the next block's (its lead is the block's last byte).
+  // The block still gives at least 2 units, the two together at least 6: enough to cover what
+  // the block before them stored beyond its own units (the units of its last 8 bytes, at least
+  // 2, were stored as 8).
   alignas(16) ASN1WCHAR local[40];
   size_t produced = 0;
   const int blocks = haveB ? 2 : 1;
   Block last = *a;
+  size_t end = 0;  // where the bytes taken end, from the last block's start
   for (int k = 0; k < blocks; ++k) {
     last = k == 0 ? *a : *b;
-    if (k == blocks - 1 && last.carry == 7) last.lanes &= 0x7FFF;
+    if (k == blocks - 1) {
+      const unsigned following = ContinuationBytes(Load(src + pos + 3)) >> 13;  // bytes 16..18
+      end = 16 + static_cast<size_t>(__builtin_popcount(last.carry));
+      if ((following & last.carry) != last.carry || last.carry == 7) {
+        end = static_cast<size_t>(31 - __builtin_clz(last.starts));  // the last character's start
+        last.lanes &= (1u << end) - 1;
+      }
+    }
     __m128i lo, hi;
     size_t nlo, nhi;
     BlockUnits(src + pos, last, &lo, &nlo, &hi, &nhi);
@@ -372,9 +386,7 @@ BRENNIC_SSE41_INLINE size_t DecodeBlocks(const uint8_t* src, size_t n, ASN1WCHAR
   }
   memcpy(dst + count, local, produced * sizeof(ASN1WCHAR));
   *units = count + produced;
-  if (last.carry == 7) return pos - 1;
-  // The last character's continuation bytes in the next block are taken too.
-  return pos + static_cast<size_t>(__builtin_popcount(last.carry));
+  return pos - 16 + end;
 }
 
 BRENNIC_SSE41 size_t decodeMixedSse41(const uint8_t* src, size_t n, ASN1WCHAR* dst, size_t room,
