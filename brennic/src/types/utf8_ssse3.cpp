@@ -161,18 +161,18 @@ BRENNIC_SSE41_INLINE bool Classify(const uint8_t* p, unsigned carried, Block* b)
   // unpredictable.)
   const uint32_t expected = (lead2 << 1) | (lead3 << 2) | (lead4 << 3);
   const unsigned carry = expected >> 16;
-  // Overlong two-byte forms: the leads C0 and C1 (below -62 as signed bytes). The other refused
-  // forms need a lead from E0, and the tables only run for blocks that have one.
-  unsigned bad = lead2 & ~atLeast(-63);
-  if (lead3 != 0) {
-    const __m128i nibble = _mm_set1_epi8(0x0F);
+  // The refused forms by the lead's two nibbles first: only blocks with one of the rare leads
+  // (C0, C1, E0, F0, F4..FF) need the byte after it looked at.
+  const __m128i nibble = _mm_set1_epi8(0x0F);
+  const __m128i byLead =
+      _mm_and_si128(_mm_shuffle_epi8(LeadHighTable(), _mm_and_si128(_mm_srli_epi16(v, 4), nibble)),
+                    _mm_shuffle_epi8(LeadLowTable(), _mm_and_si128(v, nibble)));
+  unsigned bad = 0;
+  if (!_mm_testz_si128(byLead, byLead)) {
     const __m128i refused = _mm_and_si128(
-        _mm_and_si128(
-            _mm_shuffle_epi8(LeadHighTable(), _mm_and_si128(_mm_srli_epi16(v, 4), nibble)),
-            _mm_shuffle_epi8(LeadLowTable(), _mm_and_si128(v, nibble))),
-        _mm_shuffle_epi8(SecondHighTable(),
-                         _mm_and_si128(_mm_srli_epi16(Load(p + 1), 4), nibble)));
-    bad |= static_cast<unsigned>(_mm_testz_si128(refused, refused) == 0);
+        byLead, _mm_shuffle_epi8(SecondHighTable(),
+                                 _mm_and_si128(_mm_srli_epi16(Load(p + 1), 4), nibble)));
+    bad = static_cast<unsigned>(_mm_testz_si128(refused, refused) == 0);
   }
   if (bad | (((expected & 0xFFFF) | carried) ^ cont)) return false;
   // Three bytes carried over: the character before began with the previous block's last byte
