@@ -436,6 +436,23 @@ int Trailing(uint8_t c) {
 
 const uint8_t kPayload[6] = {0x7F, 0x1F, 0x0F, 0x07, 0x03, 0x01};
 
+// Reads one character of the form of up to six bytes at s[pos], of which `len` bytes exist:
+// its length, with its value in *value, or 0 when it is not a well-formed character (bad lead or
+// continuation byte, cut off, overlong: a value that a shorter form holds).
+int ReadChar(const uint8_t* s, size_t pos, size_t len, uint32_t* value) {
+  int t = Trailing(s[pos]);
+  if (t < 0) return 0;
+  uint32_t v = s[pos] & kPayload[t];
+  for (int k = 1; k <= t; ++k) {
+    if (pos + k >= len || (s[pos + k] & 0xC0) != 0x80) return 0;
+    v = (v << 6) | (s[pos + k] & 0x3F);
+  }
+  int shortest = v < 0x80 ? 1 : v < 0x800 ? 2 : v < 0x10000 ? 3 : v < 0x200000 ? 4 : v < 0x4000000 ? 5 : 6;
+  if (shortest != t + 1) return 0;
+  *value = v;
+  return t + 1;
+}
+
 }  // namespace
 
 int UTF8ToWCS(const char* utf8, ASN1WCHAR* wcs, size_t size) {
@@ -444,67 +461,83 @@ int UTF8ToWCS(const char* utf8, ASN1WCHAR* wcs, size_t size) {
   int count = 0;
   while (pos < len) {
     if (wcs != nullptr && static_cast<size_t>(count) >= size) return -1;
-    int t = Trailing(s[pos]);
-    if (t < 0) return -26;
-    uint16_t value = static_cast<uint16_t>(s[pos] & kPayload[t]);
-    ++pos;
-    while (t > 0 && pos < len) {
-      if ((s[pos] & 0xC0) != 0x80) return -26;
-      value = static_cast<uint16_t>((value << 6) + (s[pos] & 0x3F));
-      ++pos;
-      --t;
+    uint32_t c = 0;
+    int n = ReadChar(s, pos, len, &c);
+    if (n == 0 || c > 0x10FFFF) return -26;
+    pos += n;
+    if (c <= 0xFFFF) {
+      if (wcs != nullptr) wcs[count] = static_cast<ASN1WCHAR>(c);
+      count += 1;
+      continue;
     }
-    if (wcs != nullptr) wcs[count++] = value;
+    if (wcs != nullptr && static_cast<size_t>(count) + 2 > size) return -1;
+    if (wcs != nullptr) {
+      wcs[count] = static_cast<ASN1WCHAR>(0xD800 + ((c - 0x10000) >> 10));
+      wcs[count + 1] = static_cast<ASN1WCHAR>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    }
+    count += 2;
   }
-  return count;
+  return wcs != nullptr ? count : 0;
 }
 
 int UTF8Len(const char* utf8) {
+  const uint8_t* s = reinterpret_cast<const uint8_t*>(utf8);
   size_t len = std::strlen(utf8), pos = 0;
   int count = 0;
   while (pos < len) {
-    int t = Trailing(static_cast<uint8_t>(utf8[pos]));
-    if (t < 0) return -26;
+    uint32_t c = 0;
+    int n = ReadChar(s, pos, len, &c);
+    if (n == 0) return -26;
+    pos += n;
     ++count;
-    pos += 1 + t;
   }
   return count;
 }
 
 int32_t UTF8DecodeChar(const uint8_t* bytes, int32_t* count) {
   if (bytes == nullptr || count == nullptr || *count <= 0) return -26;
-  int t = Trailing(bytes[0]);
-  if (t < 0) return -26;
-  uint32_t value = bytes[0] & kPayload[t];
-  int32_t pos = 1;
-  while (t > 0 && pos < *count) {
-    if ((bytes[pos] & 0xC0) != 0x80) return -26;
-    value = (value << 6) | (bytes[pos] & 0x3F);
-    ++pos;
-    --t;
-  }
-  if (t > 0) return -26;
-  *count = pos;
-  return static_cast<int32_t>(value);
+  uint32_t c = 0;
+  int n = ReadChar(bytes, 0, static_cast<size_t>(*count), &c);
+  if (n == 0) return -26;
+  *count = n;
+  return static_cast<int32_t>(c);
 }
 
 int WCSToUTF8(const ASN1WCHAR* wcs, size_t count, uint8_t* buf, size_t size) {
   size_t pos = 0;
   for (size_t i = 0; i < count; ++i) {
-    unsigned u = static_cast<uint16_t>(wcs[i]);
-    if (u < 0x80) {
-      if (pos + 1 > size) return -1;
-      buf[pos++] = static_cast<uint8_t>(u);
-    } else if (u < 0x800) {
-      if (pos + 2 > size) return -1;
-      buf[pos++] = static_cast<uint8_t>(0xC0 | (u >> 6));
-      buf[pos++] = static_cast<uint8_t>(0x80 | (u & 0x3F));
-    } else {
-      if (pos + 3 > size) return -1;
-      buf[pos++] = static_cast<uint8_t>(0xE0 | (u >> 12));
-      buf[pos++] = static_cast<uint8_t>(0x80 | ((u >> 6) & 0x3F));
-      buf[pos++] = static_cast<uint8_t>(0x80 | (u & 0x3F));
+    uint32_t c = static_cast<uint16_t>(wcs[i]);
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < count) {
+      uint32_t next = static_cast<uint16_t>(wcs[i + 1]);
+      if (next >= 0xDC00 && next <= 0xDFFF) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (next - 0xDC00);
+        ++i;
+      }
     }
+    uint8_t bytes[4];
+    size_t n;
+    if (c < 0x80) {
+      bytes[0] = static_cast<uint8_t>(c);
+      n = 1;
+    } else if (c < 0x800) {
+      bytes[0] = static_cast<uint8_t>(0xC0 | (c >> 6));
+      bytes[1] = static_cast<uint8_t>(0x80 | (c & 0x3F));
+      n = 2;
+    } else if (c < 0x10000) {
+      bytes[0] = static_cast<uint8_t>(0xE0 | (c >> 12));
+      bytes[1] = static_cast<uint8_t>(0x80 | ((c >> 6) & 0x3F));
+      bytes[2] = static_cast<uint8_t>(0x80 | (c & 0x3F));
+      n = 3;
+    } else {
+      bytes[0] = static_cast<uint8_t>(0xF0 | (c >> 18));
+      bytes[1] = static_cast<uint8_t>(0x80 | ((c >> 12) & 0x3F));
+      bytes[2] = static_cast<uint8_t>(0x80 | ((c >> 6) & 0x3F));
+      bytes[3] = static_cast<uint8_t>(0x80 | (c & 0x3F));
+      n = 4;
+    }
+    if (pos + n > size) return -1;
+    std::memcpy(buf + pos, bytes, n);
+    pos += n;
   }
   return static_cast<int>(pos);
 }
