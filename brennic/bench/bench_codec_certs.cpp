@@ -1,0 +1,420 @@
+// The codec on the certificates of the system's CA bundle (/etc/ssl/certs/*.pem, PEM decoded
+// before the timing), against OpenSSL on the same DER in the same run:
+//   decoding into typed values (codec_certificate.h: every TBSCertificate field, names to UTF-8,
+//   serials to big integers, times parsed, extensions) against d2i_X509 (goal: half its time);
+//   encoding those values back with the codec's encoder against i2d_X509 on certificates whose
+//   TBSCertificate OpenSSL must encode afresh (goal: half its time);
+//   the bare element walk (rtDecWalk, DER, a visit that does nothing) against a loop of
+//   ASN1_get_object over the same elements (goal: no slower).
+// Before any of them runs, every certificate must decode, re-encode to its own bytes and walk, and
+// OpenSSL must read it, so no figure comes from a broken decoder.
+#include <benchmark/benchmark.h>
+#include <brennic/brennic.h>
+#include <dirent.h>
+#include <openssl/asn1.h>
+#include <openssl/x509.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "codec_certificate.h"
+#include "ratio_table.h"
+
+namespace {
+
+const char kBundleDir[] = "/etc/ssl/certs";
+
+double ThreadCpuSeconds() {
+  struct timespec ts;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// The base64 body of every CERTIFICATE block of a PEM text, decoded.
+std::vector<std::vector<uint8_t>> PemCertificates(const std::string& text) {
+  static const std::string kBegin = "-----BEGIN CERTIFICATE-----";
+  static const std::string kEnd = "-----END CERTIFICATE-----";
+  std::vector<std::vector<uint8_t>> out;
+  size_t at = 0;
+  while ((at = text.find(kBegin, at)) != std::string::npos) {
+    const size_t body = at + kBegin.size();
+    const size_t end = text.find(kEnd, body);
+    if (end == std::string::npos) break;
+    std::vector<uint8_t> der;
+    uint32_t bits = 0;
+    int count = 0;
+    bool bad = false;
+    for (size_t i = body; i < end && !bad; ++i) {
+      const char c = text[i];
+      int v;
+      if (c >= 'A' && c <= 'Z') v = c - 'A';
+      else if (c >= 'a' && c <= 'z') v = c - 'a' + 26;
+      else if (c >= '0' && c <= '9') v = c - '0' + 52;
+      else if (c == '+') v = 62;
+      else if (c == '/') v = 63;
+      else if (c == '=' || c == '\n' || c == '\r' || c == ' ' || c == '\t') continue;
+      else {
+        bad = true;
+        break;
+      }
+      bits = (bits << 6) | static_cast<uint32_t>(v);
+      count += 6;
+      if (count >= 8) {
+        count -= 8;
+        der.push_back(static_cast<uint8_t>(bits >> count));
+      }
+    }
+    if (!bad) out.push_back(std::move(der));
+    at = end + kEnd.size();
+  }
+  return out;
+}
+
+const std::vector<std::vector<uint8_t>>& Bundle() {
+  static const std::vector<std::vector<uint8_t>> certs = [] {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(kBundleDir)) {
+      while (dirent* e = readdir(d)) {
+        const std::string n = e->d_name;
+        if (n.size() > 4 && n.compare(n.size() - 4, 4, ".pem") == 0) names.push_back(n);
+      }
+      closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    std::vector<std::vector<uint8_t>> out;
+    for (const std::string& n : names) {
+      FILE* f = fopen((std::string(kBundleDir) + "/" + n).c_str(), "rb");
+      if (!f) continue;
+      std::string text;
+      char chunk[4096];
+      size_t k;
+      while ((k = fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, k);
+      fclose(f);
+      for (auto& der : PemCertificates(text)) out.push_back(std::move(der));
+    }
+    return out;
+  }();
+  return certs;
+}
+
+// One certificate decoded into typed values, with the context that holds them.
+struct TypedCertificate {
+  TypedCertificate() { rtInitContext(&ctxt, nullptr); }
+  ~TypedCertificate() { rtFreeContext(&ctxt); }
+  TypedCertificate(const TypedCertificate&) = delete;
+  TypedCertificate& operator=(const TypedCertificate&) = delete;
+  ASN1CTXT ctxt;
+  bench::Certificate cert{};
+};
+
+// Decodes one certificate (DER) into typed values; 0 or the status, with the failing offset.
+int DecodeTyped(const std::vector<uint8_t>& der, ASN1CTXT* ctxt, bench::Certificate* cert,
+                size_t* errOffset) {
+  ASN1Decoder dec;
+  int stat = rtDecInit(&dec, ctxt, der.data(), der.size(), ASN1_DER);
+  if (stat == 0) stat = bench::DecodeCertificate(&dec, ctxt, cert);
+  if (stat == 0 && !rtDecAtEnd(&dec)) stat = ASN1STAT_BAD_LENGTH;
+  if (errOffset) *errOffset = rtDecErrorOffset(&dec);
+  rtDecEnd(&dec);
+  return stat;
+}
+
+int NoVisit(void*, const ASN1Element*, uint32_t, const uint8_t*) { return 0; }
+
+// The peer's walk: ASN1_get_object over the elements of [p, end), into every constructed one,
+// each element checked against the one that holds it.
+bool WalkOpenSSL(const unsigned char** p, const unsigned char* end) {
+  while (*p < end) {
+    long len;
+    int tag, cls;
+    const int r = ASN1_get_object(p, &len, &tag, &cls, end - *p);
+    if (r & 0x80) return false;
+    if (r & V_ASN1_CONSTRUCTED) {
+      const unsigned char* inner = *p + len;
+      if (!WalkOpenSSL(p, inner) || *p != inner) return false;
+    } else {
+      *p += len;
+    }
+  }
+  return true;
+}
+
+// OpenSSL's certificates prepared for i2d_X509 to encode the TBSCertificate afresh: after
+// i2d_re_X509_tbs the cached encoding is dropped (checked by Checked()).
+struct OpenSSLCerts {
+  std::vector<X509*> fresh, cached;
+  ~OpenSSLCerts() {
+    for (X509* x : fresh) X509_free(x);
+    for (X509* x : cached) X509_free(x);
+  }
+};
+
+X509* ReadX509(const std::vector<uint8_t>& der) {
+  const unsigned char* p = der.data();
+  return d2i_X509(nullptr, &p, static_cast<long>(der.size()));
+}
+
+std::vector<uint8_t> I2d(X509* x) {
+  const int n = i2d_X509(x, nullptr);
+  std::vector<uint8_t> out(n > 0 ? static_cast<size_t>(n) : 0);
+  unsigned char* p = out.data();
+  if (n > 0) i2d_X509(x, &p);
+  return out;
+}
+
+// What OpenSSL re-encodes after i2d_re_X509_tbs, found by changing a value in place (which marks
+// nothing as modified) and looking for the change in i2d_X509's output: the serial (a field of the
+// TBSCertificate) and a name entry (names keep an encoding of their own).
+struct ReencodeProbe {
+  bool cachedWithoutCall = false;  // plain i2d_X509 gives the decoded bytes despite the change
+  bool serialAfterCall = false;    // after i2d_re_X509_tbs the changed serial is written
+  bool nameAfterCall = false;      // ... and a changed name entry
+};
+
+ReencodeProbe ProbeReencoding(const std::vector<uint8_t>& der) {
+  ReencodeProbe probe;
+  X509* a = ReadX509(der);
+  X509* b = ReadX509(der);
+  if (a && b) {
+    ASN1_INTEGER_set(X509_get_serialNumber(a), 0x1234567);
+    probe.cachedWithoutCall = I2d(a) == der;
+    i2d_re_X509_tbs(b, nullptr);
+    ASN1_INTEGER_set(X509_get_serialNumber(b), 0x1234567);
+    probe.serialAfterCall = I2d(b) != der;
+    X509_NAME* subject = X509_get_subject_name(b);
+    const int last = X509_NAME_entry_count(subject) - 1;
+    if (last >= 0) {
+      ASN1_STRING* s = X509_NAME_ENTRY_get_data(X509_NAME_get_entry(subject, last));
+      const std::vector<uint8_t> before = I2d(b);
+      std::string changed(reinterpret_cast<const char*>(ASN1_STRING_get0_data(s)),
+                          static_cast<size_t>(ASN1_STRING_length(s)));
+      if (!changed.empty()) changed[0] = changed[0] == 'Q' ? 'R' : 'Q';
+      ASN1_STRING_set(s, changed.data(), static_cast<int>(changed.size()));
+      probe.nameAfterCall = I2d(b) != before;
+    }
+  }
+  X509_free(a);
+  X509_free(b);
+  return probe;
+}
+
+// Everything the benchmarks use, checked once: an empty message when all is well.
+struct Checked {
+  std::string error;
+  std::vector<TypedCertificate*> typed;
+  OpenSSLCerts openssl;
+  ReencodeProbe probe;
+  ~Checked() {
+    for (TypedCertificate* t : typed) delete t;
+  }
+};
+
+const Checked& Check() {
+  static Checked* checked = [] {
+    Checked* c = new Checked;
+    const auto& certs = Bundle();
+    if (certs.empty()) {
+      c->error = "no certificates in /etc/ssl/certs/*.pem";
+      return c;
+    }
+    ASN1CTXT encCtxt;
+    rtInitContext(&encCtxt, nullptr);
+    for (size_t i = 0; i < certs.size() && c->error.empty(); ++i) {
+      const auto& der = certs[i];
+      char what[160];
+      TypedCertificate* t = new TypedCertificate;
+      c->typed.push_back(t);
+      size_t offset = 0;
+      int stat = DecodeTyped(der, &t->ctxt, &t->cert, &offset);
+      if (stat != 0) {
+        std::snprintf(what, sizeof what, "certificate %zu: typed decoding: status %d at byte %zu", i,
+                      stat, offset);
+        c->error = what;
+        break;
+      }
+      ASN1Encoder enc;
+      encCtxt.byteIndex = 0;
+      const uint8_t* out = nullptr;
+      size_t n = 0;
+      stat = rtEncInit(&enc, &encCtxt);
+      if (stat == 0) stat = bench::EncodeCertificate(&enc, t->cert);
+      if (stat == 0) stat = rtEncGetData(&enc, &out, &n);
+      if (stat != 0 || n != der.size() || std::memcmp(out, der.data(), n) != 0) {
+        std::snprintf(what, sizeof what,
+                      "certificate %zu: re-encoding: status %d, %zu bytes for %zu%s", i, stat, n,
+                      der.size(), stat == 0 && n == der.size() ? ", different bytes" : "");
+        c->error = what;
+      }
+      rtEncFree(&enc);
+      ASN1Decoder dec;
+      rtDecInit(&dec, &encCtxt, der.data(), der.size(), ASN1_DER);
+      stat = rtDecWalk(&dec, NoVisit, nullptr);
+      rtDecEnd(&dec);
+      const unsigned char* p = der.data();
+      if (stat != 0 || !WalkOpenSSL(&p, der.data() + der.size())) {
+        std::snprintf(what, sizeof what, "certificate %zu: walk: status %d", i, stat);
+        c->error = what;
+      }
+      X509* fresh = ReadX509(der);
+      X509* cached = ReadX509(der);
+      if (fresh) c->openssl.fresh.push_back(fresh);
+      if (cached) c->openssl.cached.push_back(cached);
+      if (!fresh || !cached) {
+        std::snprintf(what, sizeof what, "certificate %zu: d2i_X509 failed", i);
+        c->error = what;
+        break;
+      }
+      i2d_re_X509_tbs(fresh, nullptr);
+      if (I2d(fresh) != der || I2d(cached) != der) {
+        std::snprintf(what, sizeof what, "certificate %zu: i2d_X509 gives other bytes", i);
+        c->error = what;
+      }
+    }
+    rtFreeContext(&encCtxt);
+    if (c->error.empty()) {
+      c->probe = ProbeReencoding(certs.front());
+      if (!c->probe.cachedWithoutCall || !c->probe.serialAfterCall) {
+        c->error = "i2d_re_X509_tbs does not make i2d_X509 encode the TBSCertificate afresh";
+      }
+    }
+    if (!c->error.empty()) std::fprintf(stderr, "CA bundle check: %s\n", c->error.c_str());
+    return c;
+  }();
+  return *checked;
+}
+
+// Runs readAll over the bundle once per iteration, timed by thread CPU time.
+template <typename ReadAll>
+void Run(benchmark::State& state, ReadAll readAll) {
+  const Checked& checked = Check();
+  if (!checked.error.empty()) {
+    state.SkipWithError(checked.error.c_str());
+    return;
+  }
+  const auto& certs = Bundle();
+  for (auto _ : state) {
+    const double start = ThreadCpuSeconds();
+    if (!readAll(certs)) {
+      state.SkipWithError("a certificate failed");
+      return;
+    }
+    state.SetIterationTime(ThreadCpuSeconds() - start);
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(certs.size()));
+  state.counters["certificates"] = static_cast<double>(certs.size());
+}
+
+void DecodeBrennic(benchmark::State& state) {
+  Run(state, [](const std::vector<std::vector<uint8_t>>& certs) {
+    for (const auto& der : certs) {
+      ASN1CTXT ctxt;
+      rtInitContext(&ctxt, nullptr);
+      bench::Certificate cert{};
+      const int stat = DecodeTyped(der, &ctxt, &cert, nullptr);
+      benchmark::DoNotOptimize(cert.tbs.serial.byteCount);
+      rtFreeContext(&ctxt);
+      if (stat != 0) return false;
+    }
+    return true;
+  });
+}
+
+void DecodeOpenSSL(benchmark::State& state) {
+  Run(state, [](const std::vector<std::vector<uint8_t>>& certs) {
+    for (const auto& der : certs) {
+      X509* x = ReadX509(der);
+      if (!x) return false;
+      benchmark::DoNotOptimize(x);
+      X509_free(x);
+    }
+    return true;
+  });
+}
+
+void EncodeBrennic(benchmark::State& state) {
+  ASN1CTXT ctxt;
+  rtInitContext(&ctxt, nullptr);
+  rtInitContextBuffer(&ctxt, nullptr, 1u << 16);
+  Run(state, [&](const std::vector<std::vector<uint8_t>>&) {
+    for (const TypedCertificate* t : Check().typed) {
+      ASN1Encoder enc;
+      const uint8_t* out;
+      size_t n;
+      ctxt.byteIndex = 0;
+      int stat = rtEncInit(&enc, &ctxt);
+      if (stat == 0) stat = bench::EncodeCertificate(&enc, t->cert);
+      if (stat == 0) stat = rtEncGetData(&enc, &out, &n);
+      benchmark::DoNotOptimize(out);
+      rtEncFree(&enc);
+      if (stat != 0) return false;
+    }
+    return true;
+  });
+  rtFreeContext(&ctxt);
+}
+
+void EncodeOpenSSL(benchmark::State& state, bool fresh) {
+  std::vector<unsigned char> buffer(1u << 16);
+  Run(state, [&](const std::vector<std::vector<uint8_t>>&) {
+    for (X509* x : fresh ? Check().openssl.fresh : Check().openssl.cached) {
+      unsigned char* p = buffer.data();
+      const int n = i2d_X509(x, &p);
+      if (n <= 0) return false;
+      benchmark::DoNotOptimize(p);
+    }
+    return true;
+  });
+}
+
+void WalkBrennic(benchmark::State& state) {
+  ASN1CTXT ctxt;
+  rtInitContext(&ctxt, nullptr);
+  Run(state, [&](const std::vector<std::vector<uint8_t>>& certs) {
+    for (const auto& der : certs) {
+      ASN1Decoder dec;
+      int stat = rtDecInit(&dec, &ctxt, der.data(), der.size(), ASN1_DER);
+      if (stat == 0) stat = rtDecWalk(&dec, NoVisit, nullptr);
+      rtDecEnd(&dec);
+      if (stat != 0) return false;
+    }
+    return true;
+  });
+  rtFreeContext(&ctxt);
+}
+
+void WalkOpenSSLBench(benchmark::State& state) {
+  Run(state, [](const std::vector<std::vector<uint8_t>>& certs) {
+    for (const auto& der : certs) {
+      const unsigned char* p = der.data();
+      if (!WalkOpenSSL(&p, der.data() + der.size())) return false;
+    }
+    return true;
+  });
+}
+
+struct Registration {
+  Registration() {
+    benchmark::RegisterBenchmark("CodecCertDecode/brennic", DecodeBrennic)->UseManualTime();
+    benchmark::RegisterBenchmark("CodecCertDecode/openssl", DecodeOpenSSL)->UseManualTime();
+    benchmark::RegisterBenchmark("CodecCertEncode/brennic", EncodeBrennic)->UseManualTime();
+    benchmark::RegisterBenchmark("CodecCertEncode/openssl", EncodeOpenSSL, true)->UseManualTime();
+    benchmark::RegisterBenchmark("CodecCertEncode/openssl_cached", EncodeOpenSSL, false)
+        ->UseManualTime();
+    benchmark::RegisterBenchmark("CodecCertWalk/brennic", WalkBrennic)->UseManualTime();
+    benchmark::RegisterBenchmark("CodecCertWalk/openssl", WalkOpenSSLBench)->UseManualTime();
+    bench::AddRatioGoal("CodecCertDecode/brennic", "CodecCertDecode/openssl", 0.5);
+    bench::AddRatioGoal("CodecCertEncode/brennic", "CodecCertEncode/openssl", 0.5);
+    // How much of i2d_X509's time is the re-encoding: the cached path for comparison.
+    bench::AddRatioGoal("CodecCertEncode/openssl_cached", "CodecCertEncode/openssl", 0);
+    bench::AddRatioGoal("CodecCertWalk/brennic", "CodecCertWalk/openssl", 1.0);
+  }
+};
+
+const Registration registration;
+
+}  // namespace

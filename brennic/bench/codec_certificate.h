@@ -1,0 +1,92 @@
+// An X.509 certificate as typed values of the library's records, decoded with the codec's typed
+// functions and encoded back with its encoder: what a generated decoder for the certificate module
+// would do, written by hand for the benchmarks. Every TBSCertificate field is a value: the serial
+// a big integer, identifiers ASN1OBJID records, times parsed records, names lists of attributes
+// whose strings are kept in the record of their type and also converted to UTF-8, extensions their
+// identifier, critical flag and contents. Values that point into the input (bit and octet
+// strings, algorithm parameters) need the input to outlive them; the others live in the context's
+// value heap.
+#ifndef BRENNIC_BENCH_CODEC_CERTIFICATE_H
+#define BRENNIC_BENCH_CODEC_CERTIFICATE_H
+
+#include <brennic/brennic.h>
+#include <brennic/asn1codec.h>
+#include <brennic/asn1codecvalues.h>
+
+namespace bench {
+
+struct AlgorithmId {
+  ASN1OBJID algorithm;
+  ASN1OpenType parameters;  // length 0: absent
+};
+
+// One AttributeTypeAndValue. A string value is held in the record of its type (stringTag its
+// universal tag): text for the 8-bit types, bmp or universal for the wide ones; a value of another
+// type is kept as its encoding (stringTag 0, raw).
+struct Attribute {
+  ASN1OBJID type;
+  uint32_t stringTag;
+  const char* text;
+  Asn116BitCharString bmp;
+  Asn132BitCharString universal;
+  ASN1OpenType raw;
+  const char* utf8;  // the string as UTF-8 (null for a value of another type)
+  uint32_t utf8Length;
+};
+
+// A relative distinguished name: a list of Attribute. A Name is a list of Rdn.
+struct Rdn {
+  _Asn1RTDList attributes;
+};
+
+struct Time {
+  uint8_t generalized;  // 1: GeneralizedTime, 0: UTCTime
+  ASN1TimeFields fields;
+};
+
+struct Extension {
+  ASN1OBJID id;
+  uint8_t critical;
+  ASN1DynOctStr value;
+};
+
+struct TbsCertificate {
+  int32_t version;  // 0 for v1, which DER leaves out
+  ASN1BigNumber serial;
+  AlgorithmId signature;
+  _Asn1RTDList issuer;  // of Rdn
+  Time notBefore, notAfter;
+  _Asn1RTDList subject;  // of Rdn
+  AlgorithmId keyAlgorithm;
+  ASN1DynBitStr subjectPublicKey;
+  uint8_t hasIssuerUid, hasSubjectUid, hasExtensions;
+  ASN1DynBitStr issuerUid, subjectUid;
+  _Asn1RTDList extensions;  // of Extension
+};
+
+struct Certificate {
+  TbsCertificate tbs;
+  AlgorithmId signatureAlgorithm;
+  ASN1DynBitStr signature;
+};
+
+// The pieces of a certificate that the CRL reader shares. Each returns 0 or a negative status.
+int DecodeAlgorithmId(ASN1Decoder* dec, AlgorithmId* out);
+int EncodeAlgorithmId(ASN1Encoder* enc, const AlgorithmId& in);
+// A Name into a list of Rdn, its strings converted to UTF-8 in ctxt's value heap (the decoder's
+// context).
+int DecodeName(ASN1Decoder* dec, ASN1CTXT* ctxt, _Asn1RTDList* out);
+int EncodeName(ASN1Encoder* enc, const _Asn1RTDList& in);
+int DecodeTime(ASN1Decoder* dec, Time* out);
+int EncodeTime(ASN1Encoder* enc, const Time& in);
+int DecodeExtensions(ASN1Decoder* dec, _Asn1RTDList* out);
+int EncodeExtensions(ASN1Encoder* enc, const _Asn1RTDList& in);
+
+// The whole certificate, the decoder's next element (DER mode for the byte-exact round trip).
+// *out must be zeroed before; ctxt is the decoder's context.
+int DecodeCertificate(ASN1Decoder* dec, ASN1CTXT* ctxt, Certificate* out);
+int EncodeCertificate(ASN1Encoder* enc, const Certificate& in);
+
+}  // namespace bench
+
+#endif  // BRENNIC_BENCH_CODEC_CERTIFICATE_H
