@@ -41,6 +41,18 @@ std::map<std::string, ChildMode>& ChildModes() {
 
 const std::string kManualSuffix = "/manual_time";
 
+// A run's name without the parts the framework appends for a fixed iteration or repetition count
+// ("/iterations:3", "/repeats:1"), so that goals name benchmarks as they were registered.
+std::string WithoutRunSettings(std::string name) {
+  for (const char* part : {"/iterations:", "/repeats:"}) {
+    const size_t at = name.find(part);
+    if (at == std::string::npos) continue;
+    const size_t end = name.find('/', at + 1);
+    name.erase(at, end == std::string::npos ? std::string::npos : end - at);
+  }
+  return name;
+}
+
 // Console report as usual; the median (or the single) time of every run is kept for the table.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
@@ -56,6 +68,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
           name.size() > kManualSuffix.size() &&
           name.compare(name.size() - kManualSuffix.size(), std::string::npos, kManualSuffix) == 0;
       if (manual) name.resize(name.size() - kManualSuffix.size());
+      name = WithoutRunSettings(name);
       const double t = manual ? r.GetAdjustedRealTime() : r.GetAdjustedCPUTime();
       const double seconds = t / benchmark::GetTimeUnitMultiplier(r.time_unit);
       if (r.run_type == Run::RT_Aggregate) {
