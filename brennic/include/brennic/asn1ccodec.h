@@ -110,7 +110,8 @@ class BRENNIC_API ASN1BERDecodeBuffer : public ASN1MessageBuffer {
     return ok() ? rtDecOpenType(&cur, &value) : mInitStatus;
   }
   /* SEQUENCE OF (SET OF with setOf 1) into a list record (rtDecSeqOf), or appended to a list
-   * object through its append(), so that the object counts the change. */
+   * object through its append(), so that the object counts the change (an element the object
+   * could not take gives ASN1STAT_NO_MEMORY, recorded). */
   int decodeSeqOf(ASN1Decoder& cur, _Asn1RTDList& list, size_t elemSize, ASN1DecElemFunc decodeElem,
                   void* arg, int setOf = 0, ASN1TagWord tag = ASN1_TAG_DEFAULT) {
     return ok() ? rtDecSeqOf(&cur, tag, setOf, elemSize, decodeElem, arg, &list) : mInitStatus;
@@ -136,8 +137,8 @@ class BRENNIC_API ASN1BEREncodeBuffer : public ASN1MessageBuffer {
   ASN1BEREncodeBuffer(const ASN1BEREncodeBuffer&) = delete;
   ASN1BEREncodeBuffer& operator=(const ASN1BEREncodeBuffer&) = delete;
 
-  /* slot 4: the encoding so far, null while an element is open or after a failure; slot 9: its
-   * length (0 then). */
+  /* slot 4: the encoding, null while an element is open or after a failure; slot 9: its length
+   * (0 then). */
   const unsigned char* getMsgPtr() override;
   unsigned int getMsgLen() override;
 

@@ -6,8 +6,9 @@
  * rtDecEnterExplicit enters it and rtDecLeave leaves it; rtEncStart and rtEncEnd write it.
  *
  * DECODING. A decoding function reads the next element of the cursor's level, which must carry the
- * tag (ASN1STAT_BAD_TAG otherwise, the element then being left unread, so an OPTIONAL component
- * can be tried with the next candidate), checks its contents and stores the value. Failures
+ * tag (ASN1STAT_BAD_TAG otherwise, as rtDecExpect), checks its contents and stores the value. An
+ * OPTIONAL or DEFAULT component is tested first with rtDecPeekTag: a failure of any kind, a tag
+ * mismatch included, ends the decoder (every later call returns the same status). Failures
  * return a negative status, recorded in the context and in the decoder with the input offset of
  * the element (rtDecErrorOffset); the output record is then left as it was, except where a
  * function says otherwise. The status codes used for contents:
@@ -33,7 +34,8 @@
  * ENCODING. An encoding function writes one element in DER: minimal INTEGER contents, BOOLEAN
  * true as FF, BIT STRING padding bits cleared, times in their DER forms. A value the type cannot
  * carry is refused with ASN1STAT_BAD_VALUE (ASN1STAT_BAD_UTF8 for a UTF8String text that is not
- * UTF-8) before anything is written, and recorded in the context.
+ * UTF-8) before anything is written, and recorded in the context and in the encoder, which then
+ * stays failed as after any other failure of it.
  *
  * UTF-8 (UTF8String, in both directions) is checked strictly, as the Internet profile of UTF-8
  * has it: at most four octets a character, no overlong form, no surrogate (D800..DFFF), nothing
@@ -93,9 +95,9 @@ BRENNIC_API int rtDecRelOid(ASN1Decoder* pdec, ASN1TagWord tag, ASN1OBJID* pValu
 
 /* BIT STRING. The unused-bit count must be 0..7, and 0 when no bit follows (both modes). DER: the
  * unused bits must be zero and the element primitive. BER: the segments of a constructed string
- * are joined (each but the last with an unused count of 0) into the value heap; padding bits of
- * a primitive string that points into the input are left as they are (they lie beyond
- * bitLength). A string of more than 2^32 - 1 bits is ASN1STAT_BAD_VALUE. */
+ * are joined (each but the last with an unused count of 0) into the value heap; padding bits are
+ * left as they are (they lie beyond bitLength). A string of more than 2^32 - 1 bits is
+ * ASN1STAT_BAD_VALUE. */
 BRENNIC_API int rtDecBitStr(ASN1Decoder* pdec, ASN1TagWord tag, ASN1DynBitStr* pValue);
 
 /* OCTET STRING. DER: primitive only. BER: a constructed string is joined into the value heap. A
@@ -152,9 +154,10 @@ BRENNIC_API int rtDecGeneralizedTime(ASN1Decoder* pdec, ASN1TagWord tag, ASN1Tim
  * contents. Leave it with rtDecLeave. ASN1_TAG_DEFAULT means SEQUENCE. */
 BRENNIC_API int rtDecEnterExplicit(ASN1Decoder* pdec, ASN1TagWord tag, ASN1Decoder* pchild);
 
-/* 1 when the level's next element carries the tag (an OPTIONAL or DEFAULT component is present),
- * 0 when it carries another tag or the level is at its end. A malformed header gives its
- * negative status. */
+/* 1 when the level's next element carries the tag word (an OPTIONAL or DEFAULT component is
+ * present), 0 when it carries another tag or the level is at its end. The tag is the element's
+ * own (ASN1_TAG_DEFAULT, universal 0, matches nothing). A malformed header gives its negative
+ * status, which ends the decoder. */
 BRENNIC_API int rtDecPeekTag(ASN1Decoder* pdec, ASN1TagWord tag);
 
 /* Decodes one element of a SEQUENCE OF or SET OF from the cursor into pElem (elemSize zeroed

@@ -24,8 +24,16 @@ int ASN1BERDecodeBuffer::decodeSeqOf(ASN1Decoder& cur, ASN1CSeqOfList& list, siz
   _Asn1RTDList decoded;
   rtDListInit(&decoded);
   int status = rtDecSeqOf(&cur, tag, setOf, elemSize, decodeElem, arg, &decoded);
-  // The elements decoded before a failure are handed over too, as rtDecSeqOf keeps them.
-  for (_Asn1RTDListNode* node = decoded.head; node != 0; node = node->next) list.append(node->data);
+  // The elements decoded before a failure are handed over too, as rtDecSeqOf keeps them. append
+  // drops an element whose node cannot be allocated; that is reported, not passed over.
+  for (_Asn1RTDListNode* node = decoded.head; node != 0; node = node->next) {
+    const int before = list.size();
+    list.append(node->data);
+    if (list.size() == before) {
+      rtErrSetData(&getCtxtPtr()->errInfo, ASN1STAT_NO_MEMORY);
+      return status != 0 ? status : ASN1STAT_NO_MEMORY;
+    }
+  }
   return status;
 }
 
@@ -43,13 +51,15 @@ ASN1BEREncodeBuffer::~ASN1BEREncodeBuffer() {
 const unsigned char* ASN1BEREncodeBuffer::getMsgPtr() {
   const uint8_t* data = 0;
   size_t length = 0;
-  if (mInitStatus != 0 || rtEncGetData(&mEnc, &data, &length) != 0) return 0;
+  // Asked while an element is open, rtEncGetData would fail the encoder: not asked then.
+  if (mInitStatus != 0 || mEnc.depth != 0 || rtEncGetData(&mEnc, &data, &length) != 0) return 0;
   return data;
 }
 
 unsigned int ASN1BEREncodeBuffer::getMsgLen() {
   const uint8_t* data = 0;
   size_t length = 0;
-  if (mInitStatus != 0 || rtEncGetData(&mEnc, &data, &length) != 0) return 0;
+  // Asked while an element is open, rtEncGetData would fail the encoder: not asked then.
+  if (mInitStatus != 0 || mEnc.depth != 0 || rtEncGetData(&mEnc, &data, &length) != 0) return 0;
   return length > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<unsigned int>(length);
 }

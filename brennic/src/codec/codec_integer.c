@@ -14,23 +14,25 @@ int brnValEncFail(ASN1Encoder* penc, int status) {
   return status;
 }
 
+int brnValNext(ASN1Decoder* pdec, ASN1TagWord want, int form, ASN1Element* pel) {
+  int status = rtDecNext(pdec, pel);
+  if (status != 0) return status;
+  if (ASN1_ELEM_TAG(pel) != want || (form >= 0 && pel->constructed != form)) {
+    return brnValFail(pdec, pel, ASN1STAT_BAD_TAG);
+  }
+  return 0;
+}
+
 int brnValPrimitive(ASN1Decoder* pdec, ASN1TagWord tag, uint32_t universal, ASN1Element* pel,
                     const uint8_t** ppData, size_t* pLength) {
-  int status = rtDecExpect(pdec, brnValTag(tag, universal), 0, pel);
+  int status = brnValNext(pdec, brnValTag(tag, universal), 0, pel);
   if (status != 0) return status;
   return rtDecContents(pdec, pel, ppData, pLength);
 }
 
 int brnValString(ASN1Decoder* pdec, ASN1TagWord tag, uint32_t universal, ASN1Element* pel,
                  const uint8_t** ppData, size_t* pLength) {
-  ASN1TagWord want = brnValTag(tag, universal);
-  int status = rtDecPeek(pdec, pel);
-  if (status != 0) return status;
-  if (ASN1_ELEM_TAG(pel) != want) {
-    /* rtDecExpect gives the mismatch its usual treatment (status, element left unread). */
-    return rtDecExpect(pdec, want, pel->constructed, pel);
-  }
-  status = rtDecNext(pdec, pel);
+  int status = brnValNext(pdec, brnValTag(tag, universal), -1, pel);
   if (status != 0) return status;
   return rtDecString(pdec, pel, ppData, pLength);
 }

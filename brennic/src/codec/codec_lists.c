@@ -6,7 +6,7 @@
 int rtDecEnterExplicit(ASN1Decoder* pdec, ASN1TagWord tag, ASN1Decoder* pchild) {
   ASN1Element el;
   if (pdec == NULL || pchild == NULL) return ASN1STAT_BAD_PARAM;
-  int status = rtDecExpect(pdec, brnValTag(tag, ASN1_TAG_SEQUENCE), 1, &el);
+  int status = brnValNext(pdec, brnValTag(tag, ASN1_TAG_SEQUENCE), 1, &el);
   if (status != 0) return status;
   return rtDecEnter(pdec, &el, pchild);
 }
@@ -14,8 +14,10 @@ int rtDecEnterExplicit(ASN1Decoder* pdec, ASN1TagWord tag, ASN1Decoder* pchild) 
 int rtDecPeekTag(ASN1Decoder* pdec, ASN1TagWord tag) {
   ASN1Element el;
   if (pdec == NULL) return ASN1STAT_BAD_PARAM;
-  if (rtDecAtEnd(pdec)) return 0;
-  int status = rtDecPeek(pdec, &el);
+  int status = rtDecStatus(pdec); /* a failed decoder is at its end too, but says so */
+  if (status != 0) return status;
+  if (rtDecAtEnd(pdec)) return rtDecStatus(pdec);
+  status = rtDecPeek(pdec, &el);
   if (status != 0) return status;
   return ASN1_ELEM_TAG(&el) == tag ? 1 : 0;
 }
@@ -36,33 +38,31 @@ int rtDecSeqOf(ASN1Decoder* pdec, ASN1TagWord tag, int setOf, size_t elemSize,
       elemSize > (size_t)INT32_MAX) {
     return ASN1STAT_BAD_PARAM;
   }
-  ASN1CTXT* pctxt = brnValCtxt(pdec);
-  int status = rtDecExpect(pdec, brnValTag(tag, setOf ? ASN1_TAG_SET : ASN1_TAG_SEQUENCE), 1, &el);
+  int status = brnValNext(pdec, brnValTag(tag, setOf ? ASN1_TAG_SET : ASN1_TAG_SEQUENCE), 1, &el);
   if (status == 0) status = rtDecEnter(pdec, &el, &child);
   if (status != 0) return status;
+  ASN1CTXT* pctxt = brnValCtxt(pdec); /* the decoder has a source: it just read */
   /* DER order is checked where the encodings are at hand: in memory mode. */
   const int checkOrder = setOf && rtDecMode(pdec) == ASN1_DER && !pdec->src->isStream;
   const uint8_t* prev = NULL;
   size_t prevLength = 0;
   while (!rtDecAtEnd(&child)) {
-    ASN1Element item;
-    status = rtDecPeek(&child, &item);
-    if (status != 0) return status;
+    const size_t itemOffset = child.pos; /* the next element starts here */
     void* pElem = rtMemHeapAllocZ_ELEMDNODE(&pctxt->valueHeap, (int32_t)elemSize);
-    if (pElem == NULL) return brnValFail(pdec, &item, ASN1STAT_NO_MEMORY);
-    size_t before = child.pos;
+    if (pElem == NULL) return brnDecFail(pdec->src, itemOffset, ASN1STAT_NO_MEMORY);
     status = decodeElem(&child, pElem, arg);
-    if (status == 0 && child.pos == before) status = brnValFail(pdec, &item, ASN1STAT_BAD_PARAM);
-    if (status != 0) {
-      rtMemHeapFreePtr(&pctxt->valueHeap, pElem); /* not yet linked: gives back the pair */
-      return status;
+    if (status == 0 && child.pos == itemOffset) {
+      status = brnDecFail(pdec->src, itemOffset, ASN1STAT_BAD_PARAM);
     }
+    /* An element that failed stays in the heap unlinked (it shares a block with its node, which
+     * only the list functions give back) and goes with the heap. */
+    if (status != 0) return status;
     rtDListAppendNode(pctxt, pList, pElem);
     if (checkOrder) {
-      const uint8_t* cur = brnDecAt(pdec->src, item.offset);
-      size_t length = child.pos - item.offset;
+      const uint8_t* cur = brnDecAt(pdec->src, itemOffset);
+      size_t length = child.pos - itemOffset;
       if (prev != NULL && !derLess(prev, prevLength, cur, length)) {
-        return brnValFail(pdec, &item, ASN1STAT_BAD_ENCODING);
+        return brnDecFail(pdec->src, itemOffset, ASN1STAT_BAD_ENCODING);
       }
       prev = cur;
       prevLength = length;

@@ -5,32 +5,6 @@
 
 /* ---- BIT STRING ---- */
 
-/* A growing byte array in the value heap. */
-typedef struct ByteSink {
-  ASN1CTXT* pctxt;
-  uint8_t* data;
-  size_t length;
-  size_t capacity;
-} ByteSink;
-
-static int sinkAppend(ByteSink* sink, const uint8_t* p, size_t n) {
-  if (n > SIZE_MAX - sink->length) return ASN1STAT_NO_MEMORY;
-  size_t need = sink->length + n;
-  if (need > sink->capacity) {
-    size_t cap = sink->capacity < 64 ? 64 : sink->capacity;
-    while (cap < need) cap = cap > SIZE_MAX / 2 ? need : cap * 2;
-    if (cap > (size_t)INT32_MAX) return ASN1STAT_NO_MEMORY;
-    void* mem = sink->data == NULL ? rtMemHeapAlloc(&sink->pctxt->valueHeap, (int32_t)cap)
-                                   : rtMemHeapRealloc(&sink->pctxt->valueHeap, sink->data, (int32_t)cap);
-    if (mem == NULL) return ASN1STAT_NO_MEMORY;
-    sink->data = (uint8_t*)mem;
-    sink->capacity = cap;
-  }
-  if (n != 0) memcpy(sink->data + sink->length, p, n);
-  sink->length = need;
-  return 0;
-}
-
 /* Checks the initial octet of primitive BIT STRING contents. */
 static int checkBitContents(int mode, const uint8_t* p, size_t n) {
   if (n == 0 || p[0] > 7 || (n == 1 && p[0] != 0)) return ASN1STAT_BAD_ENCODING;
@@ -47,96 +21,17 @@ static int storeBits(ASN1DynBitStr* pValue, const uint8_t* bytes, size_t octets,
   return 0;
 }
 
-/* The segments of a constructed BER BIT STRING, joined. Nested segments are walked with a stack
- * of cursors in the value heap, so the nesting limit bounds memory, not the machine stack. */
-static int joinBitSegments(ASN1Decoder* pdec, const ASN1Element* outer, ASN1DynBitStr* pValue) {
-  ASN1CTXT* pctxt = brnValCtxt(pdec);
-  ByteSink sink = {pctxt, NULL, 0, 0};
-  ASN1Decoder inline_[4];
-  ASN1Decoder* stack = inline_;
-  size_t depth = 0, capacity = 4;
-  unsigned lastUnused = 0;
-  int status = rtDecEnter(pdec, outer, &stack[0]);
-  if (status != 0) return status;
-  depth = 1;
-  while (depth > 0 && status == 0) {
-    ASN1Decoder* cur = &stack[depth - 1];
-    ASN1Element el;
-    if (rtDecAtEnd(cur)) {
-      status = rtDecLeave(depth == 1 ? pdec : &stack[depth - 2], cur);
-      --depth;
-      continue;
-    }
-    status = rtDecNext(cur, &el);
-    if (status != 0) break;
-    if (el.tagClass != ASN1_CLASS_UNIVERSAL || el.tagNumber != ASN1_TAG_BIT_STRING ||
-        lastUnused != 0) {
-      /* A segment of another type, or one after a segment that had padding bits. */
-      status = brnValFail(pdec, &el, ASN1STAT_BAD_ENCODING);
-      break;
-    }
-    if (el.constructed) {
-      if (depth == capacity) {
-        size_t bytes = capacity * 2 * sizeof(ASN1Decoder);
-        ASN1Decoder* grown = (ASN1Decoder*)brnValAlloc(pctxt, bytes);
-        if (grown == NULL) {
-          status = brnValFail(pdec, &el, ASN1STAT_NO_MEMORY);
-          break;
-        }
-        memcpy(grown, stack, depth * sizeof(ASN1Decoder));
-        if (stack != inline_) rtMemHeapFreePtr(&pctxt->valueHeap, stack);
-        stack = grown;
-        capacity *= 2;
-        cur = &stack[depth - 1];
-      }
-      status = rtDecEnter(cur, &el, &stack[depth]);
-      if (status == 0) ++depth;
-      continue;
-    }
-    const uint8_t* p;
-    size_t n;
-    status = rtDecContents(cur, &el, &p, &n);
-    if (status != 0) break;
-    status = checkBitContents(ASN1_BER, p, n);
-    if (status == 0) status = sinkAppend(&sink, p + 1, n - 1);
-    if (status != 0) {
-      status = brnValFail(pdec, &el, status);
-      break;
-    }
-    lastUnused = p[0];
-  }
-  if (stack != inline_) rtMemHeapFreePtr(&pctxt->valueHeap, stack);
-  if (status == 0) status = storeBits(pValue, sink.data, sink.length, lastUnused);
-  if (status != 0) {
-    if (sink.data != NULL) rtMemHeapFreePtr(&pctxt->valueHeap, sink.data);
-    return status < 0 && rtDecStatus(pdec) == 0 ? brnValFail(pdec, outer, status) : status;
-  }
-  return 0;
-}
-
 int rtDecBitStr(ASN1Decoder* pdec, ASN1TagWord tag, ASN1DynBitStr* pValue) {
   ASN1Element el;
-  if (pdec == NULL || pValue == NULL) return ASN1STAT_BAD_PARAM;
-  ASN1TagWord want = brnValTag(tag, ASN1_TAG_BIT_STRING);
-  int status = rtDecPeek(pdec, &el);
-  if (status != 0) return status;
-  if (ASN1_ELEM_TAG(&el) != want) return rtDecExpect(pdec, want, el.constructed, &el);
-  status = rtDecNext(pdec, &el);
-  if (status != 0) return status;
-  if (el.constructed) {
-    if (rtDecMode(pdec) == ASN1_DER) return brnValFail(pdec, &el, ASN1STAT_BAD_ENCODING);
-    ASN1DynBitStr value;
-    status = joinBitSegments(pdec, &el, &value);
-    if (status == 0) *pValue = value;
-    return status;
-  }
   const uint8_t* p;
   size_t n;
-  /* rtDecString: a pointer into the input in memory mode, a heap copy in stream mode. */
-  status = rtDecString(pdec, &el, &p, &n);
+  ASN1DynBitStr value;
+  if (pdec == NULL || pValue == NULL) return ASN1STAT_BAD_PARAM;
+  /* rtDecString: a pointer into the input for a primitive string in memory mode; the segments of
+   * a constructed one (BER) joined behind one initial octet, the last segment's unused count. */
+  int status = brnValString(pdec, tag, ASN1_TAG_BIT_STRING, &el, &p, &n);
   if (status != 0) return status;
   status = checkBitContents(rtDecMode(pdec), p, n);
-  ASN1DynBitStr value;
   if (status == 0) status = storeBits(&value, p + 1, n - 1, p[0]);
   if (status != 0) return brnValFail(pdec, &el, status);
   *pValue = value;

@@ -24,6 +24,11 @@ int brnValFail(ASN1Decoder* pdec, const ASN1Element* pel, int status);
 /* Records a refused value in the encoder and the context (first failure wins); returns it. */
 int brnValEncFail(ASN1Encoder* penc, int status);
 
+/* Reads the next element, which must carry the tag and (form 0 or 1; -1 for either) the form.
+ * The header is read once; a mismatch fails the decoder with ASN1STAT_BAD_TAG at the element, as
+ * rtDecExpect does. */
+int brnValNext(ASN1Decoder* pdec, ASN1TagWord want, int form, ASN1Element* pel);
+
 /* Reads the next element, primitive with the tag, and takes its contents. */
 int brnValPrimitive(ASN1Decoder* pdec, ASN1TagWord tag, uint32_t universal, ASN1Element* pel,
                     const uint8_t** ppData, size_t* pLength);
