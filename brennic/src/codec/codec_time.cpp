@@ -80,10 +80,9 @@ int decodeTime(ASN1Decoder* pdec, ASN1TagWord tag, uint32_t universal, ASN1TimeF
   // read, and it is copied into text below before that): rtDecString would keep a copy of every
   // time in the value heap, so reading a stream of many times would grow without bound. Only a
   // constructed (BER) time is joined.
-  int status = rtDecPeek(pdec, &el);
+  int status = brnValNext(pdec, brnValTag(tag, universal), -1, &el);
   if (status != 0) return status;
-  status = el.constructed ? brnValString(pdec, tag, universal, &el, &p, &n)
-                          : brnValPrimitive(pdec, tag, universal, &el, &p, &n);
+  status = el.constructed ? rtDecString(pdec, &el, &p, &n) : rtDecContents(pdec, &el, &p, &n);
   if (status != 0) return status;
   if (n > kMaxText) return brnValFail(pdec, &el, ASN1STAT_BAD_VALUE);
   const bool utc = universal == ASN1_TAG_UTC_TIME;
