@@ -5,7 +5,8 @@
 //   encoding those values back with the codec's encoder against i2d_X509 on certificates whose
 //   TBSCertificate OpenSSL must encode afresh (goal: half its time);
 //   the bare element walk (rtDecWalk, DER, a visit that does nothing) against a loop of
-//   ASN1_get_object over the same elements (goal: no slower).
+//   ASN1_get_object over the same elements (goal: no slower); the walk in BER mode, which skips
+//   the DER checks of the contents, for comparison.
 // Before any of them runs, every certificate must decode, re-encode to its own bytes and walk, and
 // OpenSSL must read it, so no figure comes from a broken decoder.
 #include <benchmark/benchmark.h>
@@ -51,12 +52,18 @@ std::vector<std::vector<uint8_t>> PemCertificates(const std::string& text) {
     for (size_t i = body; i < end && !bad; ++i) {
       const char c = text[i];
       int v;
-      if (c >= 'A' && c <= 'Z') v = c - 'A';
-      else if (c >= 'a' && c <= 'z') v = c - 'a' + 26;
-      else if (c >= '0' && c <= '9') v = c - '0' + 52;
-      else if (c == '+') v = 62;
-      else if (c == '/') v = 63;
-      else if (c == '=' || c == '\n' || c == '\r' || c == ' ' || c == '\t') continue;
+      if (c >= 'A' && c <= 'Z')
+        v = c - 'A';
+      else if (c >= 'a' && c <= 'z')
+        v = c - 'a' + 26;
+      else if (c >= '0' && c <= '9')
+        v = c - '0' + 52;
+      else if (c == '+')
+        v = 62;
+      else if (c == '/')
+        v = 63;
+      else if (c == '=' || c == '\n' || c == '\r' || c == ' ' || c == '\t')
+        continue;
       else {
         bad = true;
         break;
@@ -231,8 +238,8 @@ const Checked& Check() {
       size_t offset = 0;
       int stat = DecodeTyped(der, &t->ctxt, &t->cert, &offset);
       if (stat != 0) {
-        std::snprintf(what, sizeof what, "certificate %zu: typed decoding: status %d at byte %zu", i,
-                      stat, offset);
+        std::snprintf(what, sizeof what, "certificate %zu: typed decoding: status %d at byte %zu",
+                      i, stat, offset);
         c->error = what;
         break;
       }
@@ -371,13 +378,13 @@ void EncodeOpenSSL(benchmark::State& state, bool fresh) {
   });
 }
 
-void WalkBrennic(benchmark::State& state) {
+void WalkBrennic(benchmark::State& state, int mode) {
   ASN1CTXT ctxt;
   rtInitContext(&ctxt, nullptr);
   Run(state, [&](const std::vector<std::vector<uint8_t>>& certs) {
     for (const auto& der : certs) {
       ASN1Decoder dec;
-      int stat = rtDecInit(&dec, &ctxt, der.data(), der.size(), ASN1_DER);
+      int stat = rtDecInit(&dec, &ctxt, der.data(), der.size(), mode);
       if (stat == 0) stat = rtDecWalk(&dec, NoVisit, nullptr);
       rtDecEnd(&dec);
       if (stat != 0) return false;
@@ -405,13 +412,17 @@ struct Registration {
     benchmark::RegisterBenchmark("CodecCertEncode/openssl", EncodeOpenSSL, true)->UseManualTime();
     benchmark::RegisterBenchmark("CodecCertEncode/openssl_cached", EncodeOpenSSL, false)
         ->UseManualTime();
-    benchmark::RegisterBenchmark("CodecCertWalk/brennic", WalkBrennic)->UseManualTime();
+    benchmark::RegisterBenchmark("CodecCertWalk/brennic", WalkBrennic, ASN1_DER)->UseManualTime();
+    // The same walk without the DER checks of the contents, to tell their cost from the walk's.
+    benchmark::RegisterBenchmark("CodecCertWalk/brennic_ber", WalkBrennic, ASN1_BER)
+        ->UseManualTime();
     benchmark::RegisterBenchmark("CodecCertWalk/openssl", WalkOpenSSLBench)->UseManualTime();
     bench::AddRatioGoal("CodecCertDecode/brennic", "CodecCertDecode/openssl", 0.5);
     bench::AddRatioGoal("CodecCertEncode/brennic", "CodecCertEncode/openssl", 0.5);
     // How much of i2d_X509's time is the re-encoding: the cached path for comparison.
     bench::AddRatioGoal("CodecCertEncode/openssl_cached", "CodecCertEncode/openssl", 0);
     bench::AddRatioGoal("CodecCertWalk/brennic", "CodecCertWalk/openssl", 1.0);
+    bench::AddRatioGoal("CodecCertWalk/brennic_ber", "CodecCertWalk/openssl", 0);
   }
 };
 

@@ -111,8 +111,8 @@ int EncodeSignatureAlgorithm(ASN1Encoder* enc) {
 
 // The whole CRL into ctxt's message buffer.
 int EncodeCrl(ASN1Encoder* enc, uint64_t entries) {
-  TRY(rtEncStart(enc, kSequence));  // CertificateList
-  TRY(rtEncStart(enc, kSequence));  // tbsCertList
+  TRY(rtEncStart(enc, kSequence));            // CertificateList
+  TRY(rtEncStart(enc, kSequence));            // tbsCertList
   TRY(rtEncInt32(enc, ASN1_TAG_DEFAULT, 1));  // v2
   TRY(EncodeSignatureAlgorithm(enc));
   TRY(rtEncStart(enc, kSequence));  // issuer
@@ -200,9 +200,9 @@ std::string MakeCrlFile(uint64_t entries) {
   if (!error.empty()) return error;
   const std::string command = "openssl crl -inform DER -noout -in '" + path + "'";
   const int rc = std::system(command.c_str());
-  bench::RecordFigure("CRL of " + std::to_string(entries) +
-                          " entries: `openssl crl -inform DER -noout` exit code",
-                      rc == -1 ? -1.0 : WEXITSTATUS(rc), "", 0);
+  bench::RecordFigure(
+      "CRL of " + std::to_string(entries) + " entries: `openssl crl -inform DER -noout` exit code",
+      rc == -1 ? -1.0 : WEXITSTATUS(rc), "", 0);
   if (rc != 0) return command + " failed";
   return error;
 }
@@ -387,8 +387,10 @@ int CrlReadChild(int argc, char** argv) {
   if (pid < 0) return 3;
   if (pid == 0) {
     CrlRead r;
-    if (reader == "brennic") r = ReadCrlStream(path);
-    else if (reader == "openssl") r = ReadCrlOpenSSL(path);
+    if (reader == "brennic")
+      r = ReadCrlStream(path);
+    else if (reader == "openssl")
+      r = ReadCrlOpenSSL(path);
     struct rusage usage;
     getrusage(RUSAGE_SELF, &usage);
     const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
@@ -495,8 +497,7 @@ void PeakMemory(benchmark::State& state, uint64_t entries) {
     }
     const double mb = 1.0 / 1024.0;
     bench::RecordFigure("CRL " + size + ": peak RSS, stream decoder process (MB)",
-                        static_cast<double>(ours.maxrssKb) * mb, "MB",
-                        entries == 1000000 ? 32 : 0);
+                        static_cast<double>(ours.maxrssKb) * mb, "MB", entries == 1000000 ? 32 : 0);
     bench::RecordFigure("CRL " + size + ": peak RSS, d2i_X509_CRL process (MB)",
                         static_cast<double>(peer.maxrssKb) * mb, "MB", 0);
     bench::RecordFigure("CRL " + size + ": peak RSS, same process reading nothing (MB)",
@@ -517,8 +518,8 @@ struct Registration {
       // The time per entry is far below the time of an iteration, which would mislead the
       // framework's choice of iterations: a fixed count, about 2 million entries.
       const int64_t iterations = static_cast<int64_t>(2000000 / n);
-      benchmark::RegisterBenchmark(("CodecCrlPerEntry/brennic_stream" + k).c_str(),
-                                   StreamBrennic, n)
+      benchmark::RegisterBenchmark(("CodecCrlPerEntry/brennic_stream" + k).c_str(), StreamBrennic,
+                                   n)
           ->Iterations(iterations)
           ->UseManualTime();
       benchmark::RegisterBenchmark(("CodecCrlPerEntry/openssl_d2i" + k).c_str(), D2iOpenSSL, n)

@@ -9,9 +9,9 @@ namespace {
 const ASN1TagWord kSequence = ASN1_UNIV_TAG(ASN1_TAG_SEQUENCE);
 
 // Runs the steps in order while they succeed; the first failure is the result.
-#define TRY(expr)                    \
-  do {                               \
-    const int status_ = (expr);      \
+#define TRY(expr)                     \
+  do {                                \
+    const int status_ = (expr);       \
     if (status_ != 0) return status_; \
   } while (0)
 
@@ -35,8 +35,8 @@ int T61ToUtf8(ASN1CTXT* ctxt, Attribute* a) {
   if (out == nullptr) return ASN1STAT_NO_MEMORY;
   size_t k = 0;
   for (size_t i = 0; i < n; ++i) {
-    const int w = rtUTF8EncodeChar(static_cast<uint8_t>(a->text[i]),
-                                   reinterpret_cast<uint8_t*>(out + k), 2);
+    const int w =
+        rtUTF8EncodeChar(static_cast<uint8_t>(a->text[i]), reinterpret_cast<uint8_t*>(out + k), 2);
     if (w < 0) return w;
     k += static_cast<size_t>(w);
   }

@@ -9,9 +9,9 @@
 #ifndef BRENNIC_BENCH_CODEC_CERTIFICATE_H
 #define BRENNIC_BENCH_CODEC_CERTIFICATE_H
 
-#include <brennic/brennic.h>
 #include <brennic/asn1codec.h>
 #include <brennic/asn1codecvalues.h>
+#include <brennic/brennic.h>
 
 namespace bench {
 
