@@ -287,6 +287,12 @@ const Checked& Check() {
       if (!c->probe.cachedWithoutCall || !c->probe.serialAfterCall) {
         c->error = "i2d_re_X509_tbs does not make i2d_X509 encode the TBSCertificate afresh";
       }
+      bench::RecordFigure("i2d_X509 on a decoded certificate writes its cached encoding (1: yes)",
+                          c->probe.cachedWithoutCall, "", 0);
+      bench::RecordFigure("i2d_X509 after i2d_re_X509_tbs writes a changed serial (1: yes)",
+                          c->probe.serialAfterCall, "", 0);
+      bench::RecordFigure("i2d_X509 after i2d_re_X509_tbs writes a changed name (1: yes)",
+                          c->probe.nameAfterCall, "", 0);
     }
     if (!c->error.empty()) std::fprintf(stderr, "CA bundle check: %s\n", c->error.c_str());
     return c;

@@ -15,23 +15,26 @@
 
 namespace bench {
 
+// The records put their small fields first and the identifier (an ASN1OBJID of 128 arcs, most
+// of them unused) last, so that what encoding reads of a record lies in its first cache lines.
+
 struct AlgorithmId {
-  ASN1OBJID algorithm;
   ASN1OpenType parameters;  // length 0: absent
+  ASN1OBJID algorithm;
 };
 
 // One AttributeTypeAndValue. A string value is held in the record of its type (stringTag its
 // universal tag): text for the 8-bit types, bmp or universal for the wide ones; a value of another
 // type is kept as its encoding (stringTag 0, raw).
 struct Attribute {
-  ASN1OBJID type;
   uint32_t stringTag;
+  uint32_t utf8Length;
+  const char* utf8;  // the string as UTF-8 (null for a value of another type)
   const char* text;
   Asn116BitCharString bmp;
   Asn132BitCharString universal;
   ASN1OpenType raw;
-  const char* utf8;  // the string as UTF-8 (null for a value of another type)
-  uint32_t utf8Length;
+  ASN1OBJID type;
 };
 
 // A relative distinguished name: a list of Attribute. A Name is a list of Rdn.
@@ -45,9 +48,9 @@ struct Time {
 };
 
 struct Extension {
-  ASN1OBJID id;
   uint8_t critical;
   ASN1DynOctStr value;
+  ASN1OBJID id;
 };
 
 struct TbsCertificate {
