@@ -7,8 +7,9 @@
 //   the bare element walk (rtDecWalk, DER, a visit that does nothing) against a loop of
 //   ASN1_get_object over the same elements (goal: no slower); the walk in BER mode, which skips
 //   the DER checks of the contents, for comparison.
-// Before any of them runs, every certificate must decode, re-encode to its own bytes and walk, and
-// OpenSSL must read it, so no figure comes from a broken decoder.
+// Before any of them runs, every certificate must decode, re-encode to its own bytes and walk, its
+// names in UTF-8 must equal OpenSSL's (ASN1_STRING_to_UTF8), and OpenSSL must read it, so no figure
+// comes from a broken decoder.
 #include <benchmark/benchmark.h>
 #include <brennic/brennic.h>
 #include <dirent.h>
@@ -209,6 +210,64 @@ ReencodeProbe ProbeReencoding(const std::vector<uint8_t>& der) {
   return probe;
 }
 
+// The UTF-8 texts of a typed name, in the order of the encoding.
+std::vector<std::string> TypedNameTexts(const _Asn1RTDList& name) {
+  std::vector<std::string> out;
+  for (const _Asn1RTDListNode* r = name.head; r; r = r->next) {
+    const auto* rdn = static_cast<const bench::Rdn*>(r->data);
+    for (const _Asn1RTDListNode* a = rdn->attributes.head; a; a = a->next) {
+      const auto* attr = static_cast<const bench::Attribute*>(a->data);
+      out.emplace_back(attr->utf8 ? std::string(attr->utf8, attr->utf8Length) : "(not a string)");
+    }
+  }
+  return out;
+}
+
+// OpenSSL's UTF-8 of the same name's entries (ASN1_STRING_to_UTF8).
+std::vector<std::string> OpenSSLNameTexts(const X509_NAME* name) {
+  std::vector<std::string> out;
+  for (int i = 0; i < X509_NAME_entry_count(name); ++i) {
+    const ASN1_STRING* value = X509_NAME_ENTRY_get_data(X509_NAME_get_entry(name, i));
+    unsigned char* utf8 = nullptr;
+    const int n = ASN1_STRING_to_UTF8(&utf8, value);
+    out.emplace_back(n < 0 ? "(not a string)"
+                           : std::string(reinterpret_cast<char*>(utf8), static_cast<size_t>(n)));
+    OPENSSL_free(utf8);
+  }
+  return out;
+}
+
+// The bundle's names are PrintableString, UTF8String and a few T61String; the wide types are
+// checked on a name of their own: BMPString "Zo" U+00EB " " U+20AC, UniversalString U+1F600 "x",
+// T61String "M" FC "nchen" (Latin-1), against the UTF-8 expected and OpenSSL's.
+std::string CheckWideNames() {
+  static const uint8_t kName[] = {
+      0x30, 0x3a, 0x31, 0x13, 0x30, 0x11, 0x06, 0x03, 0x55, 0x04, 0x03, 0x1e, 0x0a, 0x00, 0x5a,
+      0x00, 0x6f, 0x00, 0xeb, 0x00, 0x20, 0x20, 0xac, 0x31, 0x11, 0x30, 0x0f, 0x06, 0x03, 0x55,
+      0x04, 0x0a, 0x1c, 0x08, 0x00, 0x01, 0xf6, 0x00, 0x00, 0x00, 0x00, 0x78, 0x31, 0x10, 0x30,
+      0x0e, 0x06, 0x03, 0x55, 0x04, 0x07, 0x14, 0x07, 0x4d, 0xfc, 0x6e, 0x63, 0x68, 0x65, 0x6e};
+  const std::vector<std::string> expected = {"Zo\xC3\xAB \xE2\x82\xAC", "\xF0\x9F\x98\x80x",
+                                             "M\xC3\xBCnchen"};
+  ASN1CTXT ctxt;
+  rtInitContext(&ctxt, nullptr);
+  ASN1Decoder dec;
+  _Asn1RTDList name;
+  rtDListInit(&name);
+  int stat = rtDecInit(&dec, &ctxt, kName, sizeof kName, ASN1_DER);
+  if (stat == 0) stat = bench::DecodeName(&dec, &ctxt, &name);
+  const std::vector<std::string> ours = stat == 0 ? TypedNameTexts(name) : std::vector<std::string>();
+  rtDecEnd(&dec);
+  rtFreeContext(&ctxt);
+  const unsigned char* p = kName;
+  X509_NAME* peer = d2i_X509_NAME(nullptr, &p, sizeof kName);
+  const std::vector<std::string> theirs = peer ? OpenSSLNameTexts(peer) : std::vector<std::string>();
+  X509_NAME_free(peer);
+  if (stat != 0) return "wide names: typed decoding: status " + std::to_string(stat);
+  if (ours != expected) return "wide names: UTF-8 not as expected";
+  if (theirs != expected) return "wide names: OpenSSL's UTF-8 not as expected";
+  return "";
+}
+
 // Everything the benchmarks use, checked once: an empty message when all is well.
 struct Checked {
   std::string error;
@@ -275,6 +334,11 @@ const Checked& Check() {
         c->error = what;
         break;
       }
+      if (TypedNameTexts(t->cert.tbs.issuer) != OpenSSLNameTexts(X509_get_issuer_name(cached)) ||
+          TypedNameTexts(t->cert.tbs.subject) != OpenSSLNameTexts(X509_get_subject_name(cached))) {
+        std::snprintf(what, sizeof what, "certificate %zu: names in UTF-8 differ from OpenSSL's", i);
+        c->error = what;
+      }
       i2d_re_X509_tbs(fresh, nullptr);
       if (I2d(fresh) != der || I2d(cached) != der) {
         std::snprintf(what, sizeof what, "certificate %zu: i2d_X509 gives other bytes", i);
@@ -282,6 +346,7 @@ const Checked& Check() {
       }
     }
     rtFreeContext(&encCtxt);
+    if (c->error.empty()) c->error = CheckWideNames();
     if (c->error.empty()) {
       c->probe = ProbeReencoding(certs.front());
       if (!c->probe.cachedWithoutCall || !c->probe.serialAfterCall) {
