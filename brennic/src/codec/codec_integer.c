@@ -108,8 +108,8 @@ int rtDecBool(ASN1Decoder* pdec, ASN1TagWord tag, uint8_t* pValue) {
 
 static int decodeInt32(ASN1Decoder* pdec, ASN1TagWord tag, uint32_t universal, int32_t* pValue) {
   ASN1Element el;
-  int negative;
-  uint64_t bits;
+  int negative = 0;
+  uint64_t bits = 0;
   if (pdec == NULL || pValue == NULL) return ASN1STAT_BAD_PARAM;
   int status = decodeInteger(pdec, tag, universal, &negative, &bits, &el);
   if (status != 0) return status;
@@ -132,8 +132,8 @@ int rtDecEnum(ASN1Decoder* pdec, ASN1TagWord tag, int32_t* pValue) {
 
 int rtDecInt64(ASN1Decoder* pdec, ASN1TagWord tag, int64_t* pValue) {
   ASN1Element el;
-  int negative;
-  uint64_t bits;
+  int negative = 0;
+  uint64_t bits = 0;
   if (pdec == NULL || pValue == NULL) return ASN1STAT_BAD_PARAM;
   int status = decodeInteger(pdec, tag, ASN1_TAG_INTEGER, &negative, &bits, &el);
   if (status != 0) return status;
@@ -145,8 +145,8 @@ int rtDecInt64(ASN1Decoder* pdec, ASN1TagWord tag, int64_t* pValue) {
 
 int rtDecUInt64(ASN1Decoder* pdec, ASN1TagWord tag, uint64_t* pValue) {
   ASN1Element el;
-  int negative;
-  uint64_t bits;
+  int negative = 0;
+  uint64_t bits = 0;
   if (pdec == NULL || pValue == NULL) return ASN1STAT_BAD_PARAM;
   int status = decodeInteger(pdec, tag, ASN1_TAG_INTEGER, &negative, &bits, &el);
   if (status != 0) return status;

@@ -65,6 +65,7 @@ static int decodeArcs(ASN1Decoder* pdec, ASN1TagWord tag, uint32_t universal, ui
 
 int rtDecObjId(ASN1Decoder* pdec, ASN1TagWord tag, ASN1OBJID* pValue) {
   ASN1OBJID value;
+  value.count = 0;
   if (pdec == NULL || pValue == NULL) return ASN1STAT_BAD_PARAM;
   int status = decodeArcs(pdec, tag, ASN1_TAG_OBJECT_IDENTIFIER, UINT32_MAX, ASN1OBJID_MAXARCS,
                           value.arcs, NULL, &value.count);
@@ -77,6 +78,7 @@ int rtDecObjId(ASN1Decoder* pdec, ASN1TagWord tag, ASN1OBJID* pValue) {
 
 int rtDecRelOid(ASN1Decoder* pdec, ASN1TagWord tag, ASN1OBJID* pValue) {
   ASN1OBJID value;
+  value.count = 0;
   if (pdec == NULL || pValue == NULL) return ASN1STAT_BAD_PARAM;
   int status = decodeArcs(pdec, tag, ASN1_TAG_RELATIVE_OID, UINT32_MAX, ASN1OBJID_MAXARCS,
                           value.arcs, NULL, &value.count);
@@ -89,6 +91,7 @@ int rtDecRelOid(ASN1Decoder* pdec, ASN1TagWord tag, ASN1OBJID* pValue) {
 
 int rtDecObjId64(ASN1Decoder* pdec, ASN1TagWord tag, ASN1OID64* pValue) {
   ASN1OID64 value;
+  value.count = 0;
   if (pdec == NULL || pValue == NULL) return ASN1STAT_BAD_PARAM;
   int status = decodeArcs(pdec, tag, ASN1_TAG_OBJECT_IDENTIFIER, INT64_MAX, ASN1OID64_MAXARCS,
                           NULL, value.arcs, &value.count);
