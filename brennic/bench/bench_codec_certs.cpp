@@ -124,7 +124,7 @@ int DecodeTyped(const std::vector<uint8_t>& der, ASN1CTXT* ctxt, bench::Certific
                 size_t* errOffset) {
   ASN1Decoder dec;
   int stat = rtDecInit(&dec, ctxt, der.data(), der.size(), ASN1_DER);
-  if (stat == 0) stat = bench::DecodeCertificate(&dec, ctxt, cert);
+  if (stat == 0) stat = bench::DecodeCertificate(&dec, cert);
   if (stat == 0 && !rtDecAtEnd(&dec)) stat = ASN1STAT_BAD_LENGTH;
   if (errOffset) *errOffset = rtDecErrorOffset(&dec);
   rtDecEnd(&dec);
@@ -239,7 +239,7 @@ std::vector<std::string> OpenSSLNameTexts(const X509_NAME* name) {
 
 // The bundle's names are PrintableString, UTF8String and a few T61String; the wide types are
 // checked on a name of their own: BMPString "Zo" U+00EB " " U+20AC, UniversalString U+1F600 "x",
-// T61String "M" FC "nchen" (Latin-1), against the UTF-8 expected and OpenSSL's.
+// T61String "M" FC "nchen" (Latin-1), against the UTF-8 expected and OpenSSL's, and written back.
 std::string CheckWideNames() {
   static const uint8_t kName[] = {
       0x30, 0x3a, 0x31, 0x13, 0x30, 0x11, 0x06, 0x03, 0x55, 0x04, 0x03, 0x1e, 0x0a, 0x00, 0x5a,
@@ -254,16 +254,28 @@ std::string CheckWideNames() {
   _Asn1RTDList name;
   rtDListInit(&name);
   int stat = rtDecInit(&dec, &ctxt, kName, sizeof kName, ASN1_DER);
-  if (stat == 0) stat = bench::DecodeName(&dec, &ctxt, &name);
-  const std::vector<std::string> ours = stat == 0 ? TypedNameTexts(name) : std::vector<std::string>();
+  if (stat == 0) stat = bench::DecodeName(&dec, &name);
+  const std::vector<std::string> ours =
+      stat == 0 ? TypedNameTexts(name) : std::vector<std::string>();
   rtDecEnd(&dec);
+  // Written back in their own types, the strings give the same octets.
+  ASN1Encoder enc;
+  const uint8_t* out = nullptr;
+  size_t n = 0;
+  int encStat = rtEncInit(&enc, &ctxt);
+  if (encStat == 0 && stat == 0) encStat = bench::EncodeName(&enc, name);
+  if (encStat == 0 && stat == 0) encStat = rtEncGetData(&enc, &out, &n);
+  const bool same = encStat == 0 && n == sizeof kName && std::memcmp(out, kName, n) == 0;
+  rtEncFree(&enc);
   rtFreeContext(&ctxt);
   const unsigned char* p = kName;
   X509_NAME* peer = d2i_X509_NAME(nullptr, &p, sizeof kName);
-  const std::vector<std::string> theirs = peer ? OpenSSLNameTexts(peer) : std::vector<std::string>();
+  const std::vector<std::string> theirs =
+      peer ? OpenSSLNameTexts(peer) : std::vector<std::string>();
   X509_NAME_free(peer);
   if (stat != 0) return "wide names: typed decoding: status " + std::to_string(stat);
   if (ours != expected) return "wide names: UTF-8 not as expected";
+  if (!same) return "wide names: not re-encoded to the same octets";
   if (theirs != expected) return "wide names: OpenSSL's UTF-8 not as expected";
   return "";
 }
@@ -336,7 +348,8 @@ const Checked& Check() {
       }
       if (TypedNameTexts(t->cert.tbs.issuer) != OpenSSLNameTexts(X509_get_issuer_name(cached)) ||
           TypedNameTexts(t->cert.tbs.subject) != OpenSSLNameTexts(X509_get_subject_name(cached))) {
-        std::snprintf(what, sizeof what, "certificate %zu: names in UTF-8 differ from OpenSSL's", i);
+        std::snprintf(what, sizeof what, "certificate %zu: names in UTF-8 differ from OpenSSL's",
+                      i);
         c->error = what;
       }
       i2d_re_X509_tbs(fresh, nullptr);

@@ -267,7 +267,7 @@ int ReadRevoked(ASN1Decoder* tbs, CrlRead* out) {
   return rtDecLeave(tbs, &list);
 }
 
-int ReadCrlBody(ASN1Decoder* top, ASN1CTXT* ctxt, CrlRead* out) {
+int ReadCrlBody(ASN1Decoder* top, CrlRead* out) {
   ASN1Decoder crl, tbs;
   bench::AlgorithmId algorithm;
   _Asn1RTDList issuer;
@@ -280,7 +280,7 @@ int ReadCrlBody(ASN1Decoder* top, ASN1CTXT* ctxt, CrlRead* out) {
   if (present < 0) return present;
   if (present) TRY(rtDecInt32(&tbs, ASN1_TAG_DEFAULT, &version));
   TRY(bench::DecodeAlgorithmId(&tbs, &algorithm));
-  TRY(bench::DecodeName(&tbs, ctxt, &issuer));
+  TRY(bench::DecodeName(&tbs, &issuer));
   TRY(bench::DecodeTime(&tbs, &thisUpdate));
   if (!rtDecAtEnd(&tbs) && (rtDecPeekTag(&tbs, ASN1_UNIV_TAG(ASN1_TAG_UTC_TIME)) == 1 ||
                             rtDecPeekTag(&tbs, ASN1_UNIV_TAG(ASN1_TAG_GENERALIZED_TIME)) == 1)) {
@@ -325,7 +325,7 @@ CrlRead ReadCrlStream(const std::string& path) {
     stat = rtDecInitStream(&top, &ctxt, ASN1_DER);
   }
   if (stat == 0) {
-    stat = ReadCrlBody(&top, &ctxt, &out);
+    stat = ReadCrlBody(&top, &out);
     out.offset = rtDecErrorOffset(&top);
     rtDecEnd(&top);
   }

@@ -2,6 +2,8 @@
 #include "codec_certificate.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace bench {
 namespace {
@@ -15,118 +17,100 @@ const ASN1TagWord kSequence = ASN1_UNIV_TAG(ASN1_TAG_SEQUENCE);
     if (status_ != 0) return status_; \
   } while (0)
 
-char* HeapText(ASN1CTXT* ctxt, size_t bytes) {
-  if (bytes > 0x7ffffff0u) return nullptr;
-  return static_cast<char*>(rtMemHeapAlloc(&ctxt->valueHeap, static_cast<int32_t>(bytes)));
-}
-
-// T61String: its octets are taken as Latin-1 (the reading every certificate library gives them),
-// so an octet from 80 up becomes a two-octet UTF-8 character.
-int T61ToUtf8(ASN1CTXT* ctxt, Attribute* a) {
-  const size_t n = std::strlen(a->text);
-  size_t high = 0;
-  for (size_t i = 0; i < n; ++i) high += static_cast<uint8_t>(a->text[i]) >= 0x80;
-  if (high == 0) {
-    a->utf8 = a->text;
-    a->utf8Length = static_cast<uint32_t>(n);
-    return 0;
-  }
-  char* out = HeapText(ctxt, n + high + 1);
-  if (out == nullptr) return ASN1STAT_NO_MEMORY;
-  size_t k = 0;
-  for (size_t i = 0; i < n; ++i) {
-    const int w =
-        rtUTF8EncodeChar(static_cast<uint8_t>(a->text[i]), reinterpret_cast<uint8_t*>(out + k), 2);
-    if (w < 0) return w;
-    k += static_cast<size_t>(w);
-  }
-  out[k] = '\0';
-  a->utf8 = out;
-  a->utf8Length = static_cast<uint32_t>(k);
-  return 0;
-}
-
-// BMPString: 16-bit characters of the Basic Multilingual Plane; a surrogate unit is no character.
-int BmpToUtf8(ASN1CTXT* ctxt, Attribute* a) {
-  const Asn116BitCharString& s = a->bmp;
-  for (uint32_t i = 0; i < s.charCount; ++i) {
-    if (s.data[i] >= 0xD800 && s.data[i] <= 0xDFFF) return ASN1STAT_BAD_VALUE;
-  }
-  const size_t room = static_cast<size_t>(s.charCount) * 3;
-  char* out = HeapText(ctxt, room + 1);
-  if (out == nullptr) return ASN1STAT_NO_MEMORY;
-  const int n = rtWCSToUTF8(ctxt, s.data, s.charCount, reinterpret_cast<uint8_t*>(out), room);
-  if (n < 0) return n;
-  out[n] = '\0';
-  a->utf8 = out;
-  a->utf8Length = static_cast<uint32_t>(n);
-  return 0;
-}
-
-// UniversalString: 32-bit characters up to 10FFFF (the decoder checks that), surrogates refused.
-int UniversalToUtf8(ASN1CTXT* ctxt, Attribute* a) {
-  const Asn132BitCharString& s = a->universal;
-  const size_t room = static_cast<size_t>(s.charCount) * 4;
-  char* out = HeapText(ctxt, room + 1);
-  if (out == nullptr) return ASN1STAT_NO_MEMORY;
-  size_t k = 0;
-  for (uint32_t i = 0; i < s.charCount; ++i) {
-    if (s.data[i] >= 0xD800 && s.data[i] <= 0xDFFF) return ASN1STAT_BAD_VALUE;
-    const int w = rtUTF8EncodeChar(s.data[i], reinterpret_cast<uint8_t*>(out + k), 4);
-    if (w < 0) return ASN1STAT_BAD_VALUE;
-    k += static_cast<size_t>(w);
-  }
-  out[k] = '\0';
-  a->utf8 = out;
-  a->utf8Length = static_cast<uint32_t>(k);
-  return 0;
-}
-
-int DecodeAttributeValue(ASN1Decoder* dec, ASN1CTXT* ctxt, Attribute* a) {
-  ASN1Element el;
-  TRY(rtDecPeek(dec, &el));
-  const uint32_t tag = el.tagClass == ASN1_CLASS_UNIVERSAL ? el.tagNumber : 0;
+bool IsStringTag(uint32_t tag) {
   switch (tag) {
     case ASN1_TAG_UTF8_STRING:
     case ASN1_TAG_PRINTABLE_STRING:
     case ASN1_TAG_IA5_STRING:
     case ASN1_TAG_NUMERIC_STRING:
     case ASN1_TAG_VISIBLE_STRING:
-      a->stringTag = tag;
-      TRY(rtDecCharStr(dec, ASN1_TAG_DEFAULT, static_cast<int>(tag), &a->text));
-      a->utf8 = a->text;  // UTF-8 (checked) or ASCII already
-      a->utf8Length = static_cast<uint32_t>(std::strlen(a->text));
-      return 0;
     case ASN1_TAG_T61_STRING:
-      a->stringTag = tag;
-      TRY(rtDecCharStr(dec, ASN1_TAG_DEFAULT, static_cast<int>(tag), &a->text));
-      return T61ToUtf8(ctxt, a);
     case ASN1_TAG_BMP_STRING:
-      a->stringTag = tag;
-      TRY(rtDecBMPStr(dec, ASN1_TAG_DEFAULT, &a->bmp));
-      return BmpToUtf8(ctxt, a);
     case ASN1_TAG_UNIVERSAL_STRING:
-      a->stringTag = tag;
-      TRY(rtDecUnivStr(dec, ASN1_TAG_DEFAULT, &a->universal));
-      return UniversalToUtf8(ctxt, a);
+      return true;
     default:
-      a->stringTag = 0;
-      return rtDecOpenType(dec, &a->raw);
+      return false;
   }
 }
 
-int DecodeAttribute(ASN1Decoder* dec, void* elem, void* arg) {
+int DecodeAttributeValue(ASN1Decoder* dec, Attribute* a) {
+  ASN1Element el;
+  TRY(rtDecPeek(dec, &el));
+  if (el.tagClass != ASN1_CLASS_UNIVERSAL || !IsStringTag(el.tagNumber)) {
+    a->stringTag = 0;
+    return rtDecOpenType(dec, &a->raw);
+  }
+  int type = 0;
+  TRY(rtDecTextUTF8(dec, &a->utf8, &type));
+  a->stringTag = static_cast<uint32_t>(type);
+  a->utf8Length = static_cast<uint32_t>(std::strlen(a->utf8));
+  return 0;
+}
+
+// The characters of UTF-8 text (as rtDecTextUTF8 gives it: valid, no NUL); false for text that
+// is not.
+bool Characters(const char* utf8, size_t length, std::vector<uint32_t>* out) {
+  out->clear();
+  const uint8_t* p = reinterpret_cast<const uint8_t*>(utf8);
+  size_t i = 0;
+  while (i < length) {
+    int32_t count = static_cast<int32_t>(length - i > 6 ? 6 : length - i);
+    const int32_t c = rtUTF8DecodeChar(nullptr, p + i, &count);
+    if (c < 0) return false;
+    out->push_back(static_cast<uint32_t>(c));
+    i += static_cast<size_t>(count);
+  }
+  return true;
+}
+
+// A string written back in its type from UTF-8: T61String as Latin-1, BMPString as UTF-16,
+// UniversalString as characters; the other types carry the text as it stands.
+int EncodeText(ASN1Encoder* enc, const Attribute& a) {
+  bool asIs = a.stringTag != ASN1_TAG_BMP_STRING && a.stringTag != ASN1_TAG_UNIVERSAL_STRING;
+  if (a.stringTag == ASN1_TAG_T61_STRING) {  // as it stands when it is ASCII
+    for (uint32_t i = 0; i < a.utf8Length && asIs; ++i)
+      asIs = static_cast<uint8_t>(a.utf8[i]) < 0x80;
+  }
+  if (asIs) return rtEncCharStr(enc, ASN1_TAG_DEFAULT, static_cast<int>(a.stringTag), a.utf8);
+  std::vector<uint32_t> chars;
+  if (!Characters(a.utf8, a.utf8Length, &chars)) return ASN1STAT_BAD_UTF8;
+  if (a.stringTag == ASN1_TAG_UNIVERSAL_STRING) {
+    Asn132BitCharString s = {static_cast<uint32_t>(chars.size()), chars.data()};
+    return rtEncUnivStr(enc, ASN1_TAG_DEFAULT, &s);
+  }
+  if (a.stringTag == ASN1_TAG_BMP_STRING) {
+    std::vector<ASN1WCHAR> units;
+    for (uint32_t c : chars) {
+      if (c >= 0x10000) {
+        units.push_back(static_cast<ASN1WCHAR>(0xD800 + ((c - 0x10000) >> 10)));
+        units.push_back(static_cast<ASN1WCHAR>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+      } else {
+        units.push_back(static_cast<ASN1WCHAR>(c));
+      }
+    }
+    Asn116BitCharString s = {static_cast<uint32_t>(units.size()), units.data()};
+    return rtEncBMPStr(enc, ASN1_TAG_DEFAULT, &s);
+  }
+  std::string latin1;
+  for (uint32_t c : chars) {
+    if (c > 0xFF) return ASN1STAT_BAD_VALUE;
+    latin1.push_back(static_cast<char>(c));
+  }
+  return rtEncCharStr(enc, ASN1_TAG_DEFAULT, ASN1_TAG_T61_STRING, latin1.c_str());
+}
+
+int DecodeAttribute(ASN1Decoder* dec, void* elem, void*) {
   Attribute* a = static_cast<Attribute*>(elem);
   ASN1Decoder seq;
   TRY(rtDecEnterExplicit(dec, kSequence, &seq));
   TRY(rtDecObjId(&seq, ASN1_TAG_DEFAULT, &a->type));
-  TRY(DecodeAttributeValue(&seq, static_cast<ASN1CTXT*>(arg), a));
+  TRY(DecodeAttributeValue(&seq, a));
   return rtDecLeave(dec, &seq);
 }
 
-int DecodeRdn(ASN1Decoder* dec, void* elem, void* arg) {
+int DecodeRdn(ASN1Decoder* dec, void* elem, void*) {
   Rdn* rdn = static_cast<Rdn*>(elem);
-  return rtDecSeqOf(dec, ASN1_TAG_DEFAULT, 1, sizeof(Attribute), DecodeAttribute, arg,
+  return rtDecSeqOf(dec, ASN1_TAG_DEFAULT, 1, sizeof(Attribute), DecodeAttribute, nullptr,
                     &rdn->attributes);
 }
 
@@ -134,19 +118,10 @@ int EncodeAttribute(ASN1Encoder* enc, const void* elem, void*) {
   const Attribute* a = static_cast<const Attribute*>(elem);
   TRY(rtEncStart(enc, kSequence));
   TRY(rtEncObjId(enc, ASN1_TAG_DEFAULT, &a->type));
-  switch (a->stringTag) {
-    case 0:
-      TRY(rtEncOpenType(enc, &a->raw));
-      break;
-    case ASN1_TAG_BMP_STRING:
-      TRY(rtEncBMPStr(enc, ASN1_TAG_DEFAULT, &a->bmp));
-      break;
-    case ASN1_TAG_UNIVERSAL_STRING:
-      TRY(rtEncUnivStr(enc, ASN1_TAG_DEFAULT, &a->universal));
-      break;
-    default:
-      TRY(rtEncCharStr(enc, ASN1_TAG_DEFAULT, static_cast<int>(a->stringTag), a->text));
-      break;
+  if (a->stringTag == 0) {
+    TRY(rtEncOpenType(enc, &a->raw));
+  } else {
+    TRY(EncodeText(enc, *a));
   }
   return rtEncEnd(enc);
 }
@@ -192,7 +167,7 @@ int DecodeSubjectPublicKeyInfo(ASN1Decoder* dec, TbsCertificate* tbs) {
 // Present when the level's next element carries the tag: 1, 0, or a negative status.
 int Next(ASN1Decoder* dec, ASN1TagWord tag) { return rtDecPeekTag(dec, tag); }
 
-int DecodeTbs(ASN1Decoder* dec, ASN1CTXT* ctxt, TbsCertificate* tbs) {
+int DecodeTbs(ASN1Decoder* dec, TbsCertificate* tbs) {
   ASN1Decoder seq;
   TRY(rtDecEnterExplicit(dec, kSequence, &seq));
   int present = Next(&seq, ASN1_CTX_TAG(0));
@@ -207,13 +182,13 @@ int DecodeTbs(ASN1Decoder* dec, ASN1CTXT* ctxt, TbsCertificate* tbs) {
   }
   TRY(rtDecBigInt(&seq, ASN1_TAG_DEFAULT, &tbs->serial));
   TRY(DecodeAlgorithmId(&seq, &tbs->signature));
-  TRY(DecodeName(&seq, ctxt, &tbs->issuer));
+  TRY(DecodeName(&seq, &tbs->issuer));
   ASN1Decoder validity;
   TRY(rtDecEnterExplicit(&seq, kSequence, &validity));
   TRY(DecodeTime(&validity, &tbs->notBefore));
   TRY(DecodeTime(&validity, &tbs->notAfter));
   TRY(rtDecLeave(&seq, &validity));
-  TRY(DecodeName(&seq, ctxt, &tbs->subject));
+  TRY(DecodeName(&seq, &tbs->subject));
   TRY(DecodeSubjectPublicKeyInfo(&seq, tbs));
   if ((present = Next(&seq, ASN1_CTX_TAG(1))) < 0) return present;
   if (present) {
@@ -282,8 +257,8 @@ int EncodeAlgorithmId(ASN1Encoder* enc, const AlgorithmId& in) {
   return rtEncEnd(enc);
 }
 
-int DecodeName(ASN1Decoder* dec, ASN1CTXT* ctxt, _Asn1RTDList* out) {
-  return rtDecSeqOf(dec, ASN1_TAG_DEFAULT, 0, sizeof(Rdn), DecodeRdn, ctxt, out);
+int DecodeName(ASN1Decoder* dec, _Asn1RTDList* out) {
+  return rtDecSeqOf(dec, ASN1_TAG_DEFAULT, 0, sizeof(Rdn), DecodeRdn, nullptr, out);
 }
 
 int EncodeName(ASN1Encoder* enc, const _Asn1RTDList& in) {
@@ -311,10 +286,10 @@ int EncodeExtensions(ASN1Encoder* enc, const _Asn1RTDList& in) {
   return rtEncSeqOf(enc, ASN1_TAG_DEFAULT, 0, &in, EncodeExtension, nullptr);
 }
 
-int DecodeCertificate(ASN1Decoder* dec, ASN1CTXT* ctxt, Certificate* out) {
+int DecodeCertificate(ASN1Decoder* dec, Certificate* out) {
   ASN1Decoder seq;
   TRY(rtDecEnterExplicit(dec, kSequence, &seq));
-  TRY(DecodeTbs(&seq, ctxt, &out->tbs));
+  TRY(DecodeTbs(&seq, &out->tbs));
   TRY(DecodeAlgorithmId(&seq, &out->signatureAlgorithm));
   TRY(rtDecBitStr(&seq, ASN1_TAG_DEFAULT, &out->signature));
   return rtDecLeave(dec, &seq);

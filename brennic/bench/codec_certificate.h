@@ -2,10 +2,9 @@
 // functions and encoded back with its encoder: what a generated decoder for the certificate module
 // would do, written by hand for the benchmarks. Every TBSCertificate field is a value: the serial
 // a big integer, identifiers ASN1OBJID records, times parsed records, names lists of attributes
-// whose strings are kept in the record of their type and also converted to UTF-8, extensions their
-// identifier, critical flag and contents. Values that point into the input (bit and octet
-// strings, algorithm parameters) need the input to outlive them; the others live in the context's
-// value heap.
+// whose strings are UTF-8 text, extensions their identifier, critical flag and contents. Values
+// that point into the input (bit and octet strings, algorithm parameters) need the input to outlive
+// them; the others live in the context's value heap.
 #ifndef BRENNIC_BENCH_CODEC_CERTIFICATE_H
 #define BRENNIC_BENCH_CODEC_CERTIFICATE_H
 
@@ -23,16 +22,13 @@ struct AlgorithmId {
   ASN1OBJID algorithm;
 };
 
-// One AttributeTypeAndValue. A string value is held in the record of its type (stringTag its
-// universal tag): text for the 8-bit types, bmp or universal for the wide ones; a value of another
+// One AttributeTypeAndValue. A value of a character string type (stringTag its universal tag) is
+// held as UTF-8 text, read with rtDecTextUTF8 and written back in its own type; a value of another
 // type is kept as its encoding (stringTag 0, raw).
 struct Attribute {
   uint32_t stringTag;
   uint32_t utf8Length;
-  const char* utf8;  // the string as UTF-8 (null for a value of another type)
-  const char* text;
-  Asn116BitCharString bmp;
-  Asn132BitCharString universal;
+  const char* utf8;
   ASN1OpenType raw;
   ASN1OBJID type;
 };
@@ -76,9 +72,8 @@ struct Certificate {
 // The pieces of a certificate that the CRL reader shares. Each returns 0 or a negative status.
 int DecodeAlgorithmId(ASN1Decoder* dec, AlgorithmId* out);
 int EncodeAlgorithmId(ASN1Encoder* enc, const AlgorithmId& in);
-// A Name into a list of Rdn, its strings converted to UTF-8 in ctxt's value heap (the decoder's
-// context).
-int DecodeName(ASN1Decoder* dec, ASN1CTXT* ctxt, _Asn1RTDList* out);
+// A Name into a list of Rdn, its strings as UTF-8 text.
+int DecodeName(ASN1Decoder* dec, _Asn1RTDList* out);
 int EncodeName(ASN1Encoder* enc, const _Asn1RTDList& in);
 int DecodeTime(ASN1Decoder* dec, Time* out);
 int EncodeTime(ASN1Encoder* enc, const Time& in);
@@ -86,8 +81,8 @@ int DecodeExtensions(ASN1Decoder* dec, _Asn1RTDList* out);
 int EncodeExtensions(ASN1Encoder* enc, const _Asn1RTDList& in);
 
 // The whole certificate, the decoder's next element (DER mode for the byte-exact round trip).
-// *out must be zeroed before; ctxt is the decoder's context.
-int DecodeCertificate(ASN1Decoder* dec, ASN1CTXT* ctxt, Certificate* out);
+// *out must be zeroed before.
+int DecodeCertificate(ASN1Decoder* dec, Certificate* out);
 int EncodeCertificate(ASN1Encoder* enc, const Certificate& in);
 
 }  // namespace bench
