@@ -516,8 +516,9 @@ struct Registration {
     for (uint64_t n : {100000, 1000000}) {
       const std::string k = "/" + std::to_string(n);
       // The time per entry is far below the time of an iteration, which would mislead the
-      // framework's choice of iterations: a fixed count, about 2 million entries.
-      const int64_t iterations = static_cast<int64_t>(2000000 / n);
+      // framework's choice of iterations: a fixed count, about 4 million entries (a second or so
+      // of the stream decoder's time per repetition, which the shared machine's noise needs).
+      const int64_t iterations = static_cast<int64_t>(4000000 / n);
       benchmark::RegisterBenchmark(("CodecCrlPerEntry/brennic_stream" + k).c_str(), StreamBrennic,
                                    n)
           ->Iterations(iterations)
