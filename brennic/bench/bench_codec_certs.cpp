@@ -314,6 +314,9 @@ const Checked& Check() {
         c->error = what;
         break;
       }
+      bench::TbsCertificate& tbs = t->cert.tbs;
+      tbs.issuerEncoded = {static_cast<uint32_t>(tbs.issuerSize), der.data() + tbs.issuerOffset};
+      tbs.subjectEncoded = {static_cast<uint32_t>(tbs.subjectSize), der.data() + tbs.subjectOffset};
       ASN1Encoder enc;
       encCtxt.byteIndex = 0;
       const uint8_t* out = nullptr;
@@ -325,6 +328,15 @@ const Checked& Check() {
         std::snprintf(what, sizeof what,
                       "certificate %zu: re-encoding: status %d, %zu bytes for %zu%s", i, stat, n,
                       der.size(), stat == 0 && n == der.size() ? ", different bytes" : "");
+        c->error = what;
+      }
+      rtEncFree(&enc);
+      encCtxt.byteIndex = 0;
+      stat = rtEncInit(&enc, &encCtxt);
+      if (stat == 0) stat = bench::EncodeCertificate(&enc, t->cert, true);
+      if (stat == 0) stat = rtEncGetData(&enc, &out, &n);
+      if (stat != 0 || n != der.size() || std::memcmp(out, der.data(), n) != 0) {
+        std::snprintf(what, sizeof what, "certificate %zu: re-encoding with names as encoded", i);
         c->error = what;
       }
       rtEncFree(&enc);
@@ -427,7 +439,7 @@ void DecodeOpenSSL(benchmark::State& state) {
   });
 }
 
-void EncodeBrennic(benchmark::State& state) {
+void EncodeBrennic(benchmark::State& state, bool namesAsEncoded) {
   ASN1CTXT ctxt;
   rtInitContext(&ctxt, nullptr);
   rtInitContextBuffer(&ctxt, nullptr, 1u << 16);
@@ -438,7 +450,7 @@ void EncodeBrennic(benchmark::State& state) {
       size_t n;
       ctxt.byteIndex = 0;
       int stat = rtEncInit(&enc, &ctxt);
-      if (stat == 0) stat = bench::EncodeCertificate(&enc, t->cert);
+      if (stat == 0) stat = bench::EncodeCertificate(&enc, t->cert, namesAsEncoded);
       if (stat == 0) stat = rtEncGetData(&enc, &out, &n);
       benchmark::DoNotOptimize(out);
       rtEncFree(&enc);
@@ -492,7 +504,11 @@ struct Registration {
   Registration() {
     benchmark::RegisterBenchmark("CodecCertDecode/brennic", DecodeBrennic)->UseManualTime();
     benchmark::RegisterBenchmark("CodecCertDecode/openssl", DecodeOpenSSL)->UseManualTime();
-    benchmark::RegisterBenchmark("CodecCertEncode/brennic", EncodeBrennic)->UseManualTime();
+    benchmark::RegisterBenchmark("CodecCertEncode/brennic", EncodeBrennic, false)->UseManualTime();
+    // The names written from their encodings, as i2d_X509 writes them (it keeps each X509_NAME's
+    // DER and re-encodes a name only when an entry is added or deleted): the same work as the peer.
+    benchmark::RegisterBenchmark("CodecCertEncode/brennic_names_as_encoded", EncodeBrennic, true)
+        ->UseManualTime();
     benchmark::RegisterBenchmark("CodecCertEncode/openssl", EncodeOpenSSL, true)->UseManualTime();
     benchmark::RegisterBenchmark("CodecCertEncode/openssl_cached", EncodeOpenSSL, false)
         ->UseManualTime();
@@ -505,6 +521,7 @@ struct Registration {
     bench::AddRatioGoal("CodecCertEncode/brennic", "CodecCertEncode/openssl", 0.5);
     // How much of i2d_X509's time is the re-encoding: the cached path for comparison.
     bench::AddRatioGoal("CodecCertEncode/openssl_cached", "CodecCertEncode/openssl", 0);
+    bench::AddRatioGoal("CodecCertEncode/brennic_names_as_encoded", "CodecCertEncode/openssl", 0);
     bench::AddRatioGoal("CodecCertWalk/brennic", "CodecCertWalk/openssl", 1.0);
     bench::AddRatioGoal("CodecCertWalk/brennic_ber", "CodecCertWalk/openssl", 0);
   }

@@ -182,12 +182,19 @@ int DecodeTbs(ASN1Decoder* dec, TbsCertificate* tbs) {
   }
   TRY(rtDecBigInt(&seq, ASN1_TAG_DEFAULT, &tbs->serial));
   TRY(DecodeAlgorithmId(&seq, &tbs->signature));
+  ASN1Element name;
+  TRY(rtDecPeek(&seq, &name));
+  tbs->issuerOffset = name.offset;
+  tbs->issuerSize = name.headerLength + name.length;
   TRY(DecodeName(&seq, &tbs->issuer));
   ASN1Decoder validity;
   TRY(rtDecEnterExplicit(&seq, kSequence, &validity));
   TRY(DecodeTime(&validity, &tbs->notBefore));
   TRY(DecodeTime(&validity, &tbs->notAfter));
   TRY(rtDecLeave(&seq, &validity));
+  TRY(rtDecPeek(&seq, &name));
+  tbs->subjectOffset = name.offset;
+  tbs->subjectSize = name.headerLength + name.length;
   TRY(DecodeName(&seq, &tbs->subject));
   TRY(DecodeSubjectPublicKeyInfo(&seq, tbs));
   if ((present = Next(&seq, ASN1_CTX_TAG(1))) < 0) return present;
@@ -211,7 +218,7 @@ int DecodeTbs(ASN1Decoder* dec, TbsCertificate* tbs) {
   return rtDecLeave(dec, &seq);
 }
 
-int EncodeTbs(ASN1Encoder* enc, const TbsCertificate& tbs) {
+int EncodeTbs(ASN1Encoder* enc, const TbsCertificate& tbs, bool namesAsEncoded) {
   TRY(rtEncStart(enc, kSequence));
   if (tbs.version != 0) {
     TRY(rtEncStart(enc, ASN1_CTX_TAG(0)));
@@ -220,12 +227,12 @@ int EncodeTbs(ASN1Encoder* enc, const TbsCertificate& tbs) {
   }
   TRY(rtEncBigInt(enc, ASN1_TAG_DEFAULT, &tbs.serial));
   TRY(EncodeAlgorithmId(enc, tbs.signature));
-  TRY(EncodeName(enc, tbs.issuer));
+  TRY(namesAsEncoded ? rtEncOpenType(enc, &tbs.issuerEncoded) : EncodeName(enc, tbs.issuer));
   TRY(rtEncStart(enc, kSequence));
   TRY(EncodeTime(enc, tbs.notBefore));
   TRY(EncodeTime(enc, tbs.notAfter));
   TRY(rtEncEnd(enc));
-  TRY(EncodeName(enc, tbs.subject));
+  TRY(namesAsEncoded ? rtEncOpenType(enc, &tbs.subjectEncoded) : EncodeName(enc, tbs.subject));
   TRY(rtEncStart(enc, kSequence));
   TRY(EncodeAlgorithmId(enc, tbs.keyAlgorithm));
   TRY(rtEncBitStr(enc, ASN1_TAG_DEFAULT, &tbs.subjectPublicKey));
@@ -295,9 +302,9 @@ int DecodeCertificate(ASN1Decoder* dec, Certificate* out) {
   return rtDecLeave(dec, &seq);
 }
 
-int EncodeCertificate(ASN1Encoder* enc, const Certificate& in) {
+int EncodeCertificate(ASN1Encoder* enc, const Certificate& in, bool namesAsEncoded) {
   TRY(rtEncStart(enc, kSequence));
-  TRY(EncodeTbs(enc, in.tbs));
+  TRY(EncodeTbs(enc, in.tbs, namesAsEncoded));
   TRY(EncodeAlgorithmId(enc, in.signatureAlgorithm));
   TRY(rtEncBitStr(enc, ASN1_TAG_DEFAULT, &in.signature));
   return rtEncEnd(enc);

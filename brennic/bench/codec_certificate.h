@@ -61,6 +61,11 @@ struct TbsCertificate {
   uint8_t hasIssuerUid, hasSubjectUid, hasExtensions;
   ASN1DynBitStr issuerUid, subjectUid;
   _Asn1RTDList extensions;  // of Extension
+  // Where the issuer and subject names lie in the input (offset, whole element), and, when set,
+  // their encodings as they stand: EncodeCertificate with namesAsEncoded writes these instead of
+  // encoding the names, as OpenSSL does with the encoding an X509_NAME keeps.
+  size_t issuerOffset, issuerSize, subjectOffset, subjectSize;
+  ASN1OpenType issuerEncoded, subjectEncoded;
 };
 
 struct Certificate {
@@ -83,7 +88,7 @@ int EncodeExtensions(ASN1Encoder* enc, const _Asn1RTDList& in);
 // The whole certificate, the decoder's next element (DER mode for the byte-exact round trip).
 // *out must be zeroed before.
 int DecodeCertificate(ASN1Decoder* dec, Certificate* out);
-int EncodeCertificate(ASN1Encoder* enc, const Certificate& in);
+int EncodeCertificate(ASN1Encoder* enc, const Certificate& in, bool namesAsEncoded = false);
 
 }  // namespace bench
 
