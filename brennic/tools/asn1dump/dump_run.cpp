@@ -19,7 +19,7 @@ struct WalkState {
 int Visit(void* arg, const ASN1Element* pel, uint32_t depth, const uint8_t* contents) {
   WalkState* s = static_cast<WalkState*>(arg);
   ++s->visited;
-  if (s->elements) s->elements->push_back(WalkedElement{*pel, depth});
+  if (s->elements) s->elements->push_back(WalkedElement{*pel, depth, contents});
   if (s->out) {
     if (s->options->json) {
       AppendElementJson(*pel, depth, s->out);

@@ -29,10 +29,11 @@ struct InputResult {
   size_t errorOffset = 0;
 };
 
-// One element as the walk visits it.
+// One element as the walk visits it; contents points into the input (primitives only).
 struct WalkedElement {
   ASN1Element element;
   uint32_t depth;
+  const uint8_t* contents;
 };
 
 // Walks the input in the mode (ASN1_DER, ASN1_BER), appending each element visited to *elements
