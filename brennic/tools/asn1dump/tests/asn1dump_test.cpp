@@ -113,7 +113,7 @@ TEST(ElementText, LongObjectIdentifierArcs) {
   oid.back() = 0x7f;
   std::string text;
   ASSERT_TRUE(DottedOid(oid.data(), oid.size(), &text));
-  EXPECT_EQ(text.substr(0, 5), "2.0x");
+  EXPECT_EQ(text.substr(0, 5), "2.0xF");
   EXPECT_EQ(text.size(), 4 + (600 * 7 + 3) / 4);
   EXPECT_EQ(text.substr(text.size() - 2), "AF");  // ...FFFF - 0x50
   Bytes big = B({0x2a, 0x8f});
@@ -177,7 +177,8 @@ TEST(PemReader, BrokenBlocksFailAtTheOffendingByte) {
     const char* error;
   } cases[] = {
       {"-----BEGIN X-----\nMA*A\n-----END X-----\n", 1, 0, "*A", "invalid base64 character"},
-      {"-----BEGIN X-----\nMA=A\n-----END X-----\n", 1, 0, "=A", "misplaced"},
+      {"-----BEGIN X-----\nMA=A\n-----END X-----\n", 1, 0, "A\n", "after its"},
+      {"-----BEGIN X-----\nM=AA\n-----END X-----\n", 1, 0, "=AA", "misplaced"},
       {"-----BEGIN X-----\nMAA\n-----END X-----\n", 1, 0, "", ""},
       {"-----BEGIN X-----\nMAAAB\n-----END X-----\n", 1, 0, "B\n", "stops inside a byte"},
       {"-----BEGIN X-----\nMAA=\n", 1, 0, "-----BEGIN X", "no END line"},
@@ -305,18 +306,18 @@ TEST(ProcessFile, PemBlocksAreInputsOfTheirOwn) {
   EXPECT_NE(r.out.find("f.pem: A block at byte 0:\n    0:d=0  hl=2 l=   7 cons: SEQUENCE"),
             std::string::npos)
       << r.out;
-  EXPECT_NE(r.out.find("f.pem: C block at byte 80:\n    0:d=0  hl=2 l=   0 prim: NULL"),
+  EXPECT_NE(r.out.find("f.pem: C block at byte 90:\n    0:d=0  hl=2 l=   0 prim: NULL"),
             std::string::npos)
       << r.out;
   EXPECT_EQ(r.errors.rfind("f.pem: byte 2: ", 0), 0u) << r.errors;
-  EXPECT_NE(r.errors.find("(in the DER of the PEM B block at byte 44)"), std::string::npos)
+  EXPECT_NE(r.errors.find("(in the DER of the PEM B block at byte 47)"), std::string::npos)
       << r.errors;
 
   Options json;
   json.json = true;
   const FileRun j = Process("f.pem", S(pem), json);
   EXPECT_EQ(j.out.find("block"), std::string::npos);
-  EXPECT_EQ(std::count(j.out.begin(), j.out.end(), '\n'), 5);
+  EXPECT_EQ(std::count(j.out.begin(), j.out.end(), '\n'), 6);  // B's SEQUENCE came before its fault
 }
 
 }  // namespace

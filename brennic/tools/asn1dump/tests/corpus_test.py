@@ -21,6 +21,7 @@ import shutil
 import subprocess
 import sys
 
+VECTORS = "/usr/lib/python3/dist-packages/cryptography_vectors"
 MIN_INPUTS = 1500  # the vectors and the bundle hold well over this; fewer means a lost corpus
 
 
@@ -152,6 +153,9 @@ def main():
                                      for row in rows if row[1] == kind)
         for (label, why), n in sorted(groups.items()):
             print("  %s: %4d %s: %s" % (kind, n, label, why))
+    for row in rows:
+        if row[1] in ("ber", "refused", "pem-error"):
+            print("    %s %s [%s]: %s" % (row[1], row[2].replace(VECTORS, "vectors"), row[3], row[4]))
 
     # 2. The listing against openssl asn1parse.
     read = [row for row in rows if row[1] in ("der", "ber")]
