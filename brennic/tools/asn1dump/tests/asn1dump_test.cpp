@@ -275,14 +275,14 @@ TEST(ProcessFile, ReencodesAsDer) {
 TEST(ProcessFile, RefusalsNameTheFileTheByteAndTheStatus) {
   struct Case {
     Bytes data;
-    size_t offset;
+    size_t offset;  // the element or octet where decoding stopped
   } cases[] = {
-      {B({0x30, 0x05, 0x02, 0x01}), 0},                    // contents past the input
-      {B({0x30, 0x03, 0x02, 0x02, 0x00, 0x01}), 2},         // INTEGER past its SEQUENCE
-      {B({0x30, 0x04, 0x02, 0x02, 0x00, 0x01}), 2},         // non-minimal INTEGER
-      {B({0x30, 0x02, 0x1f, 0x05}), 2},                    // tag 5 in the high-tag form
-      {B({0x30, 0x02, 0x04, 0xff}), 2},                    // reserved length octet
-      {B({}), 0},                                          // nothing at all
+      {B({0x30, 0x05, 0x02, 0x01}), 0},                   // contents past the input
+      {B({0x30, 0x03, 0x02, 0x02, 0x00, 0x01}), 2},        // INTEGER past its SEQUENCE
+      {B({0x30, 0x04, 0x02, 0x02, 0x00, 0x01}), 4},        // non-minimal INTEGER: its contents
+      {B({0x30, 0x02, 0x1f, 0x05}), 3},                   // tag 5 in the high-tag form
+      {B({0x30, 0x02, 0x04, 0xff}), 3},                   // reserved length octet
+      {B({}), 0},                                         // nothing at all
   };
   for (const Case& c : cases) {
     for (bool ber : {false, true}) {
@@ -309,7 +309,7 @@ TEST(ProcessFile, PemBlocksAreInputsOfTheirOwn) {
   EXPECT_NE(r.out.find("f.pem: C block at byte 90:\n    0:d=0  hl=2 l=   0 prim: NULL"),
             std::string::npos)
       << r.out;
-  EXPECT_EQ(r.errors.rfind("f.pem: byte 2: ", 0), 0u) << r.errors;
+  EXPECT_EQ(r.errors.rfind("f.pem: byte 4: ", 0), 0u) << r.errors;
   EXPECT_NE(r.errors.find("(in the DER of the PEM B block at byte 47)"), std::string::npos)
       << r.errors;
 

@@ -3,7 +3,8 @@
 // a status and an offset; read in BER mode and re-encoded as DER that reads in DER mode to the
 // same elements and re-encodes to itself), or refused in both modes. One line per input on
 // standard output:
-//   INDEX <tab> der|ber|refused|pem-error|FAIL <tab> FILE <tab> BLOCK LABEL or "-" <tab> DETAIL
+//   INDEX <tab> der|ber|walk-only|refused|pem-error|FAIL <tab> FILE <tab> BLOCK LABEL or "-" <tab> DETAIL
+// (walk-only: walked whole in BER mode, but a value in it cannot be re-encoded as DER).
 // With --extract DIR each input's bytes also go to DIR/INDEX.der. Exit code 1 when any input is
 // FAIL: a round trip that changed something, or a refusal without a status.
 //   corpus_check [--extract DIR] FILE...
@@ -71,8 +72,10 @@ std::string Check(const Bytes& in, std::string* detail) {
   }
   const InputResult r = asn1dump::ReencodeInput(in.data(), in.size(), ASN1_BER, &out);
   if (r.status != 0) {
-    *detail += "; BER input not re-encoded: " + Where("BER", r);
-    return "FAIL";
+    // The walk does not check the values of BER primitives; the re-encoder must rewrite some
+    // (times) and refuses those it cannot read.
+    *detail += "; walked whole, but its re-encoding refused: " + Where("BER", r);
+    return r.status < 0 ? "walk-only" : "FAIL";
   }
   const codec_tree::Walk again =
       codec_tree::WalkAll(out.data(), out.size(), ASN1_DER, asn1dump::kMaxDepth);

@@ -34,7 +34,8 @@ def candidates():
             continue
         with open(path, "rb") as f:
             head = f.read()
-        if head[:1] == b"\x30" or re.search(rb"^-----BEGIN ", head, re.M):
+        if head[:1] == b"\x30" or (b"-----BEGIN " in head and
+                                    re.search(rb"^-----BEGIN ", head, re.M)):
             files.append(path)
     bundle = sorted(glob.glob("/etc/ssl/certs/*.pem"))
     if len(bundle) < 100:
@@ -42,7 +43,9 @@ def candidates():
     return files + bundle
 
 
-LINE = re.compile(r"^\s*(\d+):d=(\d+)\s+hl=(\d+) l=\s*(\d+|inf)\s+(prim|cons): *(.*?)\s*$")
+LINE = re.compile(r"\s*(\d+):d=(\d+)\s+hl=(\d+) l=\s*(\d+|inf)\s+(prim|cons): *"
+                  r"(?:(appl|cont|priv) \[ (\d+) \]|<ASN1 (\d+)>|([A-Z0-9]+(?: [A-Z0-9]+)*))")
+ERRORS = ("Error in encoding", "length is greater than", "BAD RECURSION DEPTH")
 NAMES = {"EOC": 0, "BOOLEAN": 1, "INTEGER": 2, "BIT STRING": 3, "OCTET STRING": 4, "NULL": 5,
          "OBJECT": 6, "OBJECT DESCRIPTOR": 7, "EXTERNAL": 8, "REAL": 9, "ENUMERATED": 10,
          "UTF8STRING": 12, "SEQUENCE": 16, "SET": 17, "NUMERICSTRING": 18,
@@ -64,24 +67,18 @@ def openssl_elements(data, work):
     for line in r.stdout.decode("latin-1").split("\n"):
         m = LINE.match(line)
         if not m:
-            if line.strip():
-                stopped = True
+            # Values are printed raw: a line of a value's own is no element.
+            stopped = stopped or line.startswith(ERRORS)
             continue
-        rest = m.group(6)
-        t = re.match(r"(appl|cont|priv) \[ (\d+) \]", rest)
-        if t:
-            cls, tag = CLASSES[t.group(1)], int(t.group(2))
+        g = m.groups()
+        if g[5]:
+            cls, tag = CLASSES[g[5]], int(g[6])
+        elif g[7]:
+            cls, tag = "universal", int(g[7])
         else:
-            u = re.match(r"<ASN1 (\d+)>", rest)
-            name = rest.split(":")[0].rstrip() if not rest.startswith("[HEX") else rest
-            if u:
-                cls, tag = "universal", int(u.group(1))
-            else:
-                name = re.sub(r"\s*\[HEX DUMP\].*$", "", name)
-                cls, tag = "universal", NAMES[name]
-        elements.append((int(m.group(1)), int(m.group(2)), int(m.group(3)),
-                         None if m.group(4) == "inf" else int(m.group(4)), cls,
-                         m.group(5) == "cons", tag))
+            cls, tag = "universal", NAMES[g[8]]
+        elements.append((int(g[0]), int(g[1]), int(g[2]), None if g[3] == "inf" else int(g[3]),
+                         cls, g[4] == "cons", tag))
     return elements, stopped
 
 
@@ -133,10 +130,10 @@ def main():
     verdicts = collections.Counter(row[1] for row in rows)
     failures = ["%s [%s]: %s" % (row[2], row[3], row[4]) for row in rows if row[1] == "FAIL"]
     bundle = [row for row in rows if row[2].startswith("/etc/ssl/certs/")]
-    print("%d files, %d inputs: %d DER round trips, %d BER only, %d refused by both, "
-          "%d PEM blocks without base64 DER, %d failures" %
-          (len(files), len(rows), verdicts["der"], verdicts["ber"], verdicts["refused"],
-           verdicts["pem-error"], verdicts["FAIL"]))
+    print("%d files, %d inputs: %d DER round trips, %d BER only, %d walked in BER mode but not "
+          "re-encodable, %d refused by both, %d PEM blocks without base64 DER, %d failures" %
+          (len(files), len(rows), verdicts["der"], verdicts["ber"], verdicts["walk-only"],
+           verdicts["refused"], verdicts["pem-error"], verdicts["FAIL"]))
     print("CA bundle: %d certificates, %d DER round trips" %
           (len(bundle), sum(1 for row in bundle if row[1] == "der")))
     for row in bundle:
@@ -148,17 +145,17 @@ def main():
     def reason(row):
         return re.sub(r" at byte \d+", "", row[4])
 
-    for kind in ("ber", "refused", "pem-error"):
+    for kind in ("ber", "walk-only", "refused", "pem-error"):
         groups = collections.Counter((row[3] if row[3] != "-" else "DER file", reason(row))
                                      for row in rows if row[1] == kind)
         for (label, why), n in sorted(groups.items()):
             print("  %s: %4d %s: %s" % (kind, n, label, why))
     for row in rows:
-        if row[1] in ("ber", "refused", "pem-error"):
+        if row[1] in ("ber", "walk-only", "refused", "pem-error"):
             print("    %s %s [%s]: %s" % (row[1], row[2].replace(VECTORS, "vectors"), row[3], row[4]))
 
     # 2. The listing against openssl asn1parse.
-    read = [row for row in rows if row[1] in ("der", "ber")]
+    read = [row for row in rows if row[1] in ("der", "ber", "walk-only")]
     others = [row for row in rows if row[1] == "refused"]
     paths = {row[0]: os.path.join(inputs_dir, row[0] + ".der") for row in read + others}
     listing = tool_listing(asn1dump, [paths[row[0]] for row in read + others])
