@@ -199,7 +199,7 @@ TEST(CodecWalkVersusOpenSsl, AgreesOnMutantsOfTheCorpora) {
   std::mt19937 rng(21);
   static const uint8_t kValues[] = {0x00, 0x01, 0x1f, 0x20, 0x30, 0x7f, 0x80, 0x81, 0x82, 0x84,
                                     0x88, 0x9f, 0xa0, 0xbf, 0xff};
-  size_t disagreements = 0;
+  size_t disagreements = 0, read = 0, refused = 0;
   for (size_t n = 0; n < 20000 && disagreements < 10; ++n) {
     Bytes in = Corpus()[rng() % Corpus().size()].second;
     if (in.size() > 4096) in.resize(4096 + rng() % 64);
@@ -228,6 +228,8 @@ TEST(CodecWalkVersusOpenSsl, AgreesOnMutantsOfTheCorpora) {
       }
     }
     const std::string what = Disagreement(in);
+    const bool whole = codec_tree::WalkAll(in.data(), in.size(), ASN1_BER, kMaxDepth).status == 0;
+    (whole ? read : refused)++;
     if (!what.empty()) {
       ++disagreements;
       std::string hex;
@@ -235,6 +237,10 @@ TEST(CodecWalkVersusOpenSsl, AgreesOnMutantsOfTheCorpora) {
       ADD_FAILURE() << what << " on " << hex << (in.size() > 48 ? "..." : "");
     }
   }
+  // Both sides of the comparison are exercised.
+  EXPECT_GT(read, 1000u);
+  EXPECT_GT(refused, 1000u);
+  printf("mutants: %zu read whole, %zu refused by the codec\n", read, refused);
 }
 
 }  // namespace
