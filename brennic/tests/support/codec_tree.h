@@ -76,9 +76,9 @@ inline std::vector<uint8_t> Reencode(const uint8_t* data, size_t size, int mode,
   return out;
 }
 
+// The universal types BER may encode in segments (the character strings and times among them).
 inline bool IsStringTag(uint32_t tag) {
-  return tag == 3 || tag == 4 || tag == 7 || tag == 12 || (tag >= 18 && tag <= 22) ||
-         (tag >= 25 && tag <= 28) || tag == 30;
+  return tag == 3 || tag == 4 || tag == 7 || tag == 12 || (tag >= 18 && tag <= 28) || tag == 30;
 }
 
 inline bool RewrittenByDer(uint32_t tag) { return tag == 1 || tag == 3 || tag == 23 || tag == 24; }

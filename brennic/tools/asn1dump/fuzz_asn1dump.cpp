@@ -1,13 +1,15 @@
 // Any bytes as a file of the tool, as PEM when they hold a BEGIN line and as DER or BER
 // otherwise, listed in both output forms and re-encoded. Every refused input gives exactly one
 // error line; the JSON listing has one line per element of the text listing (headings aside);
-// what is listed without refusal also re-encodes, and DER input re-encodes to itself.
+// what is listed in DER mode re-encodes, a DER file to itself.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "dump_run.h"
+#include "pem_reader.h"
 
 namespace {
 
@@ -39,7 +41,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     options.reencode = true;
     const asn1dump::FileResult r =
         asn1dump::ProcessFile("input", data, size, options, false, &der, &errors);
-    if (r.failed != t.failed) abort();
+    if (Lines(errors) != r.failed) abort();
+    // DER: what is listed re-encodes, a whole DER file to itself. BER: the re-encoder also reads
+    // the values it rewrites (times, string segments), so it may refuse more than the listing.
+    if (ber ? r.failed < t.failed : r.failed != t.failed) abort();
+    if (!ber && t.failed == 0 && !asn1dump::LooksLikePem(data, size) &&
+        (der.size() != size || (size > 0 && memcmp(der.data(), data, size) != 0)))
+      abort();
   }
   return 0;
 }
