@@ -31,8 +31,10 @@ std::string TagName(int tagClass, uint32_t tagNumber);
 void AppendEscaped(const uint8_t* data, size_t size, std::string* out);
 std::string Escaped(const std::string& text);
 
-// An OBJECT IDENTIFIER's contents in dotted form (arcs of any size), or false for contents that
-// are no valid identifier (empty, a subidentifier with a leading 0x80 octet, or cut short).
+// An OBJECT IDENTIFIER's contents in dotted form, or false for contents that are no valid
+// identifier (empty, a subidentifier with a leading 0x80 octet, or cut short). Arcs of up to 4096
+// bits are decimal; longer ones are written in hex ("0x..."), since converting them to decimal
+// would cost the square of their length.
 bool DottedOid(const uint8_t* data, size_t size, std::string* out);
 
 // An INTEGER's contents as the format prints it: hex digits of the magnitude, "-" in front of a
