@@ -15,7 +15,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <tuple>
@@ -118,9 +117,11 @@ std::string Show(const std::vector<Row>& rows, size_t at) {
          " tag " + std::to_string(std::get<6>(r));
 }
 
-// Empty when the codec and OpenSSL agree on the input, else what differs.
-std::string Disagreement(const Bytes& in) {
+// Empty when the codec and OpenSSL agree on the input, else what differs; *read: whether the
+// codec read it whole in BER mode.
+std::string Disagreement(const Bytes& in, bool* read) {
   const codec_tree::Walk ber = codec_tree::WalkAll(in.data(), in.size(), ASN1_BER, kMaxDepth);
+  *read = ber.status == 0;
   const codec_tree::Walk der = codec_tree::WalkAll(in.data(), in.size(), ASN1_DER, kMaxDepth);
   const OpenSslWalk theirs = WalkWithOpenSsl(in);
   const std::vector<Row> ours = Rows(ber);
@@ -152,10 +153,12 @@ std::vector<std::pair<std::string, Bytes>> CorpusInputs() {
     if (e.path().extension() == ".pem") files.push_back(e.path());
   std::sort(files.begin(), files.end());
   for (const auto& path : files) {
-    std::ifstream f(path, std::ios::binary);
-    Bytes data((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    const std::string text(data.begin(), data.end());
-    if (text.find("-----BEGIN ") != std::string::npos) {
+    std::ifstream f(path, std::ios::binary | std::ios::ate);
+    Bytes data(static_cast<size_t>(std::max<std::streamoff>(0, f.tellg())));
+    f.seekg(0);
+    f.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    static const std::string kBegin = "-----BEGIN ";
+    if (std::search(data.begin(), data.end(), kBegin.begin(), kBegin.end()) != data.end()) {
       BIO* bio = BIO_new_mem_buf(data.data(), static_cast<int>(data.size()));
       char *name = nullptr, *header = nullptr;
       unsigned char* der = nullptr;
@@ -185,9 +188,9 @@ TEST(CodecWalkVersusOpenSsl, AgreesOnEveryCorpusInput) {
   if (Corpus().size() < 1000) GTEST_SKIP() << "corpora not installed";
   size_t read = 0;
   for (const auto& [name, bytes] : Corpus()) {
-    const std::string what = Disagreement(bytes);
-    EXPECT_EQ(what, "") << name;
-    read += codec_tree::WalkAll(bytes.data(), bytes.size(), ASN1_BER, kMaxDepth).status == 0;
+    bool whole = false;
+    EXPECT_EQ(Disagreement(bytes, &whole), "") << name;
+    read += whole;
   }
   EXPECT_GT(read, Corpus().size() * 9 / 10);
 }
@@ -227,8 +230,8 @@ TEST(CodecWalkVersusOpenSsl, AgreesOnMutantsOfTheCorpora) {
         }
       }
     }
-    const std::string what = Disagreement(in);
-    const bool whole = codec_tree::WalkAll(in.data(), in.size(), ASN1_BER, kMaxDepth).status == 0;
+    bool whole = false;
+    const std::string what = Disagreement(in, &whole);
     (whole ? read : refused)++;
     if (!what.empty()) {
       ++disagreements;
