@@ -55,13 +55,17 @@ NAMES = {"EOC": 0, "BOOLEAN": 1, "INTEGER": 2, "BIT STRING": 3, "OCTET STRING": 
 CLASSES = {"appl": "application", "cont": "context", "priv": "private"}
 
 
-def openssl_elements(data, work):
-    """openssl asn1parse of the bytes: (elements, stopped early)."""
+def openssl_elements(data, work, keep=None):
+    """openssl asn1parse of the bytes: (elements, stopped early); with keep, its output goes
+    to keep["stdout"] and the file of the input to keep["path"] (until the next call)."""
     path = os.path.join(work, "openssl-input.der")
     with open(path, "wb") as f:
         f.write(data)
     r = subprocess.run(["openssl", "asn1parse", "-inform", "DER", "-in", path],
                        capture_output=True)
+    if keep is not None:
+        keep["stdout"] = r.stdout
+        keep["path"] = path
     elements = []
     stopped = r.returncode != 0
     for line in r.stdout.decode("latin-1").split("\n"):
@@ -80,6 +84,66 @@ def openssl_elements(data, work):
         elements.append((int(g[0]), int(g[1]), int(g[2]), None if g[3] == "inf" else int(g[3]),
                          cls, g[4] == "cons", tag))
     return elements, stopped
+
+
+def escaped(value):
+    """The tool's escaping of a value: control characters (C0, DEL, C1), backslashes and bytes
+    that are not UTF-8 as \\n, \\r, \\t, \\\\ or \\xHH."""
+    out = []
+    i = 0
+    while i < len(value):
+        c = value[i]
+        n = 1 if c < 0x80 else 2 if 0xc2 <= c <= 0xdf else 3 if 0xe0 <= c <= 0xef else \
+            4 if 0xf0 <= c <= 0xf4 else 0
+        text = None
+        if n:
+            try:
+                text = value[i:i + n].decode("utf-8")
+            except UnicodeDecodeError:
+                text = None
+        if text is not None and len(text) == 1 and ord(text) >= 0x20 and \
+                not 0x7f <= ord(text) <= 0x9f and text != "\\":
+            out.append(text)
+            i += n
+            continue
+        out.append({0x0a: "\\n", 0x0d: "\\r", 0x09: "\\t", 0x5c: "\\\\"}.get(c, "\\x%02X" % c))
+        i += 1
+    return "".join(out)
+
+
+TEXT_LINE = re.compile(rb"\s*\d+:d=\d+\s+hl=\d+ l=\s*(?:\d+|inf)\s+(?:prim|cons): ")
+
+
+def text_disagreements(ours, theirs):
+    """The element lines of the tool's text listing against asn1parse's, over the same input:
+    columns and tag names exactly; values through the tool's escaping; OBJECT values aside (the
+    tool prints every identifier dotted, asn1parse names those it knows)."""
+    def elements(out):
+        items = []
+        for line in out.split(b"\n")[:-1]:
+            if TEXT_LINE.match(line):
+                items.append(line)
+            elif items and not line.startswith(b"Error"):
+                items[-1] += b"\n" + line  # a raw value's line break
+        return items
+
+    mine = elements(ours)
+    other = elements(theirs)
+    problems = []
+    if len(mine) < 100000:
+        problems.append("only %d element lines" % len(mine))
+    if len(mine) != len(other):
+        problems.append("%d element lines, asn1parse %d" % (len(mine), len(other)))
+    for a, b in zip(mine, other):
+        head = TEXT_LINE.match(b).end() + 18
+        if a[:head] != b[:head]:
+            problems.append("%r / %r" % (a, b))
+        elif b[head - 18:head].rstrip() != b"OBJECT" and \
+                a[head:].decode("utf-8") != escaped(b[head:]):
+            problems.append("%r / %r" % (a, b))
+        if len(problems) > 5:
+            break
+    return problems
 
 
 def tool_listing(asn1dump, paths):
@@ -165,9 +229,14 @@ def main():
         with open(paths[row[0]], "rb") as f:
             starts.append(len(blob))
             blob += f.read()
-    theirs, stopped = openssl_elements(bytes(blob), work)
+    kept = {}
+    theirs, stopped = openssl_elements(bytes(blob), work, kept)
     if stopped:
         failures.append("openssl stopped inside the inputs both modes read")
+    # The text listing of all of them at once (one input of many top-level elements).
+    text = subprocess.run([asn1dump, "--ber", kept["path"]], capture_output=True).stdout
+    for problem in text_disagreements(text, kept["stdout"]):
+        failures.append("text listing differs from asn1parse: " + problem)
     per_input = collections.defaultdict(list)
     import bisect
     for e in theirs:
@@ -201,8 +270,9 @@ def main():
         if not stopped:
             print("  openssl reads whole what both modes refuse: %s [%s]: %s" %
                   (row[2], row[3], row[4]))
-    print("openssl asn1parse: %d of %d inputs read whole agree element for element; %d of %d "
-          "refused inputs agree up to the refusal" % (agree, len(read), prefix_agree, len(others)))
+    print("openssl asn1parse: %d of %d inputs read whole agree element for element (and line for "
+          "line as text, object identifiers aside); %d of %d refused inputs agree up to the "
+          "refusal" % (agree, len(read), prefix_agree, len(others)))
 
     for f in failures:
         print("FAIL: " + f)
