@@ -57,30 +57,30 @@ class CodecTest : public ContextTest {
   // Walks the whole input; the status, and the error offset in *offset.
   int Walk(const Bytes& in, int mode, size_t* offset = nullptr) {
     ASN1Decoder d;
-    EXPECT_EQ(rtDecInit(&d, &ctxt, in.data(), in.size(), mode), 0);
-    int stat = rtDecWalk(&d, nullptr, nullptr);
+    int stat = rtDecInit(&d, &ctxt, in.data(), in.size(), mode);
+    if (stat != 0) return stat;
+    stat = rtDecWalk(&d, nullptr, nullptr);
     if (offset) *offset = rtDecErrorOffset(&d);
     rtDecEnd(&d);
     rtErrReset(&ctxt.errInfo);
     return stat;
   }
-  // Re-encodes the input read in mode as DER; the hex text, or "status N".
+  // Re-encodes the input read in mode as DER into the context's message buffer; the hex text,
+  // or "status N".
   std::string Reencode(const Bytes& in, int mode) {
-    ASN1CTXT out;
-    EXPECT_EQ(rtInitContext(&out, nullptr), 0);
     ASN1Decoder d;
-    ASN1Encoder e;
-    EXPECT_EQ(rtDecInit(&d, &ctxt, in.data(), in.size(), mode), 0);
-    EXPECT_EQ(rtEncInit(&e, &out), 0);
+    ASN1Encoder e = {};
     std::string result;
-    int stat = rtDecReencode(&d, &e);
+    ctxt.byteIndex = 0;
+    int stat = rtDecInit(&d, &ctxt, in.data(), in.size(), mode);
+    if (stat == 0) stat = rtEncInit(&e, &ctxt);
+    if (stat == 0) stat = rtDecReencode(&d, &e);
     const uint8_t* p;
     size_t n;
     if (stat == 0) stat = rtEncGetData(&e, &p, &n);
     result = stat == 0 ? ToHex(p, n) : "status " + std::to_string(stat);
     rtEncFree(&e);
     rtDecEnd(&d);
-    rtFreeContext(&out);
     rtErrReset(&ctxt.errInfo);
     return result;
   }
