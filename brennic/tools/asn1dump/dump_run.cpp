@@ -158,6 +158,11 @@ std::string StatusText(int status) {
   return std::string(text) + " (status " + std::to_string(status) + ")";
 }
 
+bool ReadAsPem(const uint8_t* data, size_t size) {
+  const Options quiet;
+  return LooksLikePem(data, size) && WalkInput(data, size, ASN1_BER, quiet, nullptr).status != 0;
+}
+
 FileResult ProcessFile(const std::string& name, const uint8_t* data, size_t size,
                        const Options& options, bool headings, std::string* out,
                        std::string* errors) {
@@ -185,7 +190,7 @@ FileResult ProcessFile(const std::string& name, const uint8_t* data, size_t size
   };
 
   const bool listing = !options.json && !options.reencode;
-  if (!LooksLikePem(data, size)) {
+  if (!ReadAsPem(data, size)) {
     if (listing && headings) out->append(Escaped(name)).append(":\n");
     one(data, size, "");
     return result;

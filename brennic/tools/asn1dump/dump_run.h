@@ -49,6 +49,10 @@ InputResult ReencodeInput(const uint8_t* data, size_t size, int mode, std::vecto
 // A short text for a status of the library ("malformed length", ...).
 std::string StatusText(int status);
 
+// Whether a file is read as PEM: it holds a BEGIN line and is not itself a whole BER encoding
+// (a DER file may carry PEM text inside an OCTET STRING).
+bool ReadAsPem(const uint8_t* data, size_t size);
+
 struct FileResult {
   size_t inputs = 0;  // PEM blocks, or 1 for a DER file
   size_t failed = 0;  // inputs refused

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "dump_run.h"
-#include "pem_reader.h"
 
 namespace {
 
@@ -45,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // DER: what is listed re-encodes, a whole DER file to itself. BER: the re-encoder also reads
     // the values it rewrites (times, string segments), so it may refuse more than the listing.
     if (ber ? r.failed < t.failed : r.failed != t.failed) abort();
-    if (!ber && t.failed == 0 && !asn1dump::LooksLikePem(data, size) &&
+    if (!ber && t.failed == 0 && !asn1dump::ReadAsPem(data, size) &&
         (der.size() != size || (size > 0 && memcmp(der.data(), data, size) != 0)))
       abort();
   }

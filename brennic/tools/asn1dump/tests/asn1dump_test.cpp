@@ -313,6 +313,15 @@ TEST(ProcessFile, PemBlocksAreInputsOfTheirOwn) {
   EXPECT_NE(r.errors.find("(in the DER of the PEM B block at byte 47)"), std::string::npos)
       << r.errors;
 
+  // PEM text inside a DER OCTET STRING leaves the file DER.
+  const std::string text = "-----BEGIN X-----\nMAA=\n-----END X-----\n";
+  Bytes der = B({0x04, static_cast<int>(text.size())});
+  der.insert(der.end(), text.begin(), text.end());
+  const FileRun d = Process("f.der", der, Options());
+  EXPECT_EQ(d.errors, "");
+  EXPECT_EQ(d.out.rfind("    0:d=0  hl=2 l=  39 prim: OCTET STRING      :-----BEGIN X-----\\n", 0), 0u)
+      << d.out;
+
   Options json;
   json.json = true;
   const FileRun j = Process("f.pem", S(pem), json);

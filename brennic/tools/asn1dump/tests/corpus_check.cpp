@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
       continue;
     }
     std::vector<asn1dump::PemBlock> blocks;
-    if (asn1dump::LooksLikePem(bytes.data(), bytes.size())) {
+    if (asn1dump::ReadAsPem(bytes.data(), bytes.size())) {
       blocks = asn1dump::ReadPemBlocks(bytes.data(), bytes.size());
     } else {
       asn1dump::PemBlock whole;
