@@ -128,8 +128,11 @@ int main(int argc, char** argv) {
   for (const Argument& path : files) {
     out.clear();
     errors.clear();
+    errno = 0;
     if (!ReadWholeFile(path, &bytes)) {
-      errors.append(asn1dump::Escaped(path.utf8)).append(": cannot be read\n");
+      errors.append(asn1dump::Escaped(path.utf8)).append(": cannot be read");
+      if (errno != 0) errors.append(": ").append(strerror(errno));
+      errors.push_back('\n');
       anyFailed = true;
     } else {
       const asn1dump::FileResult r = asn1dump::ProcessFile(
