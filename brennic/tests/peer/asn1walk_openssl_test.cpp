@@ -184,6 +184,41 @@ const std::vector<std::pair<std::string, Bytes>>& Corpus() {
   return inputs;
 }
 
+// The header forms one by one, read by both or refused by the codec where OpenSSL is lenient
+// (end-of-contents in a definite length, a missing end-of-contents at the end of the input, a
+// high tag number below 31 or with a leading 80 octet).
+TEST(CodecWalkVersusOpenSsl, AgreesOnTheHeaderForms) {
+  struct Case {
+    const char* what;
+    Bytes in;
+    bool read;  // by the codec in BER mode
+  } cases[] = {
+      {"indefinite in indefinite", {0x30, 0x80, 0x30, 0x80, 0x05, 0x00, 0x00, 0x00, 0x00, 0x00}, true},
+      {"constructed string in segments", {0x24, 0x80, 0x04, 0x01, 0x41, 0x04, 0x00, 0x00, 0x00}, true},
+      {"tag 31", {0x9f, 0x1f, 0x00}, true},
+      {"tag 128", {0x5f, 0x81, 0x00, 0x00}, true},
+      {"tag 2^28", {0xdf, 0x81, 0x80, 0x80, 0x80, 0x00, 0x00}, true},
+      {"long-form length", {0x04, 0x81, 0x01, 0x41}, true},
+      {"length with leading zeros", {0x04, 0x84, 0x00, 0x00, 0x00, 0x01, 0x41}, true},
+      {"two top-level elements", {0x05, 0x00, 0x02, 0x01, 0x07}, true},
+      {"end-of-contents in a definite length", {0x30, 0x04, 0x00, 0x00, 0x05, 0x00}, false},
+      {"end-of-contents missing at the end", {0x30, 0x80, 0x05, 0x00}, false},
+      {"end-of-contents at the top", {0x05, 0x00, 0x00, 0x00}, false},
+      {"tag 5 in the high-tag form", {0x1f, 0x05, 0x00}, false},
+      {"leading 80 in a tag", {0x1f, 0x80, 0x20, 0x00}, false},
+      {"indefinite primitive", {0x04, 0x80, 0x00, 0x00}, false},
+      {"length FF", {0x04, 0xff}, false},
+      {"length past the input", {0x30, 0x03, 0x05, 0x00}, false},
+      {"length past the parent", {0x30, 0x02, 0x04, 0x02, 0x41, 0x42}, false},
+      {"cut inside a tag", {0x30, 0x02, 0x1f, 0x81}, false},
+  };
+  for (const Case& c : cases) {
+    bool read = false;
+    EXPECT_EQ(Disagreement(c.in, &read), "") << c.what;
+    EXPECT_EQ(read, c.read) << c.what;
+  }
+}
+
 TEST(CodecWalkVersusOpenSsl, AgreesOnEveryCorpusInput) {
   if (Corpus().size() < 1000) GTEST_SKIP() << "corpora not installed";
   size_t read = 0;
