@@ -48,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const codec_tree::Walk again = codec_tree::WalkAll(out.data(), out.size(), ASN1_DER);
   FUZZ_CHECK(again.status == 0);
   FUZZ_CHECK(codec_tree::Canonical(again.elements) == codec_tree::Canonical(ber.elements));
-  const std::vector<uint8_t> twice = codec_tree::Reencode(out.data(), out.size(), ASN1_DER, &status);
+  const std::vector<uint8_t> twice =
+      codec_tree::Reencode(out.data(), out.size(), ASN1_DER, &status);
   FUZZ_CHECK(status == 0 && twice == out);
   return 0;
 }

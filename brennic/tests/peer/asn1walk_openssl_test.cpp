@@ -65,7 +65,8 @@ int OpenSslLevel(const unsigned char** pp, long length, long offset, int depth,
         long left = len;
         while (p < ep) {
           sp = p;
-          const int r = OpenSslLevel(&p, left, offset + static_cast<long>(p - *pp), depth + 1, rows);
+          const int r =
+              OpenSslLevel(&p, left, offset + static_cast<long>(p - *pp), depth + 1, rows);
           if (r == 0) return 0;
           left -= static_cast<long>(p - sp);
         }
@@ -193,8 +194,12 @@ TEST(CodecWalkVersusOpenSsl, AgreesOnTheHeaderForms) {
     Bytes in;
     bool read;  // by the codec in BER mode
   } cases[] = {
-      {"indefinite in indefinite", {0x30, 0x80, 0x30, 0x80, 0x05, 0x00, 0x00, 0x00, 0x00, 0x00}, true},
-      {"constructed string in segments", {0x24, 0x80, 0x04, 0x01, 0x41, 0x04, 0x00, 0x00, 0x00}, true},
+      {"indefinite in indefinite",
+       {0x30, 0x80, 0x30, 0x80, 0x05, 0x00, 0x00, 0x00, 0x00, 0x00},
+       true},
+      {"constructed string in segments",
+       {0x24, 0x80, 0x04, 0x01, 0x41, 0x04, 0x00, 0x00, 0x00},
+       true},
       {"tag 31", {0x9f, 0x1f, 0x00}, true},
       {"tag 128", {0x5f, 0x81, 0x00, 0x00}, true},
       {"tag 2^28", {0xdf, 0x81, 0x80, 0x80, 0x80, 0x00, 0x00}, true},
@@ -235,17 +240,18 @@ TEST(CodecWalkVersusOpenSsl, AgreesOnEveryCorpusInput) {
 TEST(CodecWalkVersusOpenSsl, AgreesOnMutantsOfTheCorpora) {
   if (Corpus().size() < 1000) GTEST_SKIP() << "corpora not installed";
   std::mt19937 rng(21);
-  static const uint8_t kValues[] = {0x00, 0x01, 0x1f, 0x20, 0x30, 0x7f, 0x80, 0x81, 0x82, 0x84,
-                                    0x88, 0x9f, 0xa0, 0xbf, 0xff};
+  static const uint8_t kValues[] = {0x00, 0x01, 0x1f, 0x20, 0x30, 0x7f, 0x80, 0x81,
+                                    0x82, 0x84, 0x88, 0x9f, 0xa0, 0xbf, 0xff};
   size_t disagreements = 0, read = 0, refused = 0;
   for (size_t n = 0; n < 20000 && disagreements < 10; ++n) {
     Bytes in = Corpus()[rng() % Corpus().size()].second;
     if (in.size() > 4096) in.resize(4096 + rng() % 64);
     const int edits = 1 + static_cast<int>(rng() % 3);
     for (int e = 0; e < edits && !in.empty(); ++e) {
-      const size_t at = std::min(in.size() - 1, static_cast<size_t>(rng() % 64 == 0
-                                                                         ? rng() % in.size()
-                                                                         : rng() % std::min<size_t>(in.size(), 64)));
+      const size_t at =
+          std::min(in.size() - 1,
+                   static_cast<size_t>(rng() % 64 == 0 ? rng() % in.size()
+                                                       : rng() % std::min<size_t>(in.size(), 64)));
       switch (rng() % 5) {
         case 0:
         case 1:

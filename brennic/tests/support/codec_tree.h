@@ -95,7 +95,8 @@ inline bool IsEndOfContents(const ASN1Element& e) {
   return e.tagClass == ASN1_CLASS_UNIVERSAL && e.tagNumber == 0 && !e.constructed;
 }
 
-inline size_t Node(const std::vector<Visited>& els, size_t i, std::string* out, std::string* joined);
+inline size_t Node(const std::vector<Visited>& els, size_t i, std::string* out,
+                   std::string* joined);
 
 // The elements from *i on at depth, canonical, each appended (sorted ones for a SET); with
 // joined, the primitive contents are appended there instead (segments of a string).

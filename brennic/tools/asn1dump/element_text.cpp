@@ -7,15 +7,37 @@ namespace asn1dump {
 
 namespace {
 
-const char* const kUniversalNames[31] = {
-    "EOC",           "BOOLEAN",         "INTEGER",        "BIT STRING",
-    "OCTET STRING",  "NULL",            "OBJECT",         "OBJECT DESCRIPTOR",
-    "EXTERNAL",      "REAL",            "ENUMERATED",     "<ASN1 11>",
-    "UTF8STRING",    "<ASN1 13>",       "<ASN1 14>",      "<ASN1 15>",
-    "SEQUENCE",      "SET",             "NUMERICSTRING",  "PRINTABLESTRING",
-    "T61STRING",     "VIDEOTEXSTRING",  "IA5STRING",      "UTCTIME",
-    "GENERALIZEDTIME", "GRAPHICSTRING", "VISIBLESTRING",  "GENERALSTRING",
-    "UNIVERSALSTRING", "<ASN1 29>",     "BMPSTRING"};
+const char* const kUniversalNames[31] = {"EOC",
+                                         "BOOLEAN",
+                                         "INTEGER",
+                                         "BIT STRING",
+                                         "OCTET STRING",
+                                         "NULL",
+                                         "OBJECT",
+                                         "OBJECT DESCRIPTOR",
+                                         "EXTERNAL",
+                                         "REAL",
+                                         "ENUMERATED",
+                                         "<ASN1 11>",
+                                         "UTF8STRING",
+                                         "<ASN1 13>",
+                                         "<ASN1 14>",
+                                         "<ASN1 15>",
+                                         "SEQUENCE",
+                                         "SET",
+                                         "NUMERICSTRING",
+                                         "PRINTABLESTRING",
+                                         "T61STRING",
+                                         "VIDEOTEXSTRING",
+                                         "IA5STRING",
+                                         "UTCTIME",
+                                         "GENERALIZEDTIME",
+                                         "GRAPHICSTRING",
+                                         "VISIBLESTRING",
+                                         "GENERALSTRING",
+                                         "UNIVERSALSTRING",
+                                         "<ASN1 29>",
+                                         "BMPSTRING"};
 
 const char kHexDigits[] = "0123456789ABCDEF";
 
@@ -256,8 +278,8 @@ bool IntegerHex(const uint8_t* data, size_t size, std::string* out) {
   return true;
 }
 
-void AppendElementLine(const ASN1Element& el, uint32_t depth, const uint8_t* contents,
-                       bool indent, std::string* out) {
+void AppendElementLine(const ASN1Element& el, uint32_t depth, const uint8_t* contents, bool indent,
+                       std::string* out) {
   AppendRight(el.offset, 5, out);
   out->append(":d=");
   AppendLeft(std::to_string(depth), 2, out);

@@ -15,8 +15,8 @@ namespace asn1dump {
 // "    0:d=0  hl=4 l= 451 cons: SEQUENCE          " and, for a primitive of a universal type
 // with a readable value, ":" and the value. indent puts depth spaces before the tag name.
 // contents: the element's contents octets (el.length of them) for a primitive, else unused.
-void AppendElementLine(const ASN1Element& el, uint32_t depth, const uint8_t* contents,
-                       bool indent, std::string* out);
+void AppendElementLine(const ASN1Element& el, uint32_t depth, const uint8_t* contents, bool indent,
+                       std::string* out);
 
 // {"offset":0,"depth":0,"header_length":4,"length":451,"class":"universal","constructed":true,
 //  "tag":16} and a newline; "length" is null for an indefinite length.

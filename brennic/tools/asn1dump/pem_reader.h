@@ -15,7 +15,7 @@ struct PemBlock {
   size_t fileOffset = 0;     // of the BEGIN line
   std::vector<uint8_t> der;  // the decoded contents, when ok
   bool ok = false;
-  size_t errorOffset = 0;    // in the file, when not ok
+  size_t errorOffset = 0;  // in the file, when not ok
   std::string error;
 };
 

@@ -37,7 +37,8 @@ ASN1Element Element(int cls, uint32_t tag, bool cons, size_t offset, uint32_t hl
   return el;
 }
 
-std::string Line(const ASN1Element& el, uint32_t depth, const Bytes& contents, bool indent = false) {
+std::string Line(const ASN1Element& el, uint32_t depth, const Bytes& contents,
+                 bool indent = false) {
   std::string out;
   AppendElementLine(el, depth, contents.data(), indent, &out);
   return out;
@@ -90,7 +91,10 @@ TEST(ElementLine, PrimitiveValues) {
       {4, S("\tA"), ":\\tA"},
       {4, B({0x01, 0xff}), "[HEX DUMP]:01FF"},
       {4, B({}), ""},
-      {19, S("a\x01" "b"), ":a\\x01b"},
+      {19,
+       S("a\x01"
+         "b"),
+       ":a\\x01b"},
       {12, S("caf\xc3\xa9 \\ \xc2\x85"), ":caf\xc3\xa9 \\\\ \\xC2\\x85"},
       {22, B({0xc3}), ":\\xC3"},
       {23, S("070818092853Z"), ":070818092853Z"},
@@ -183,8 +187,8 @@ TEST(PemReader, BrokenBlocksFailAtTheOffendingByte) {
       {"-----BEGIN X-----\nMAAAB\n-----END X-----\n", 1, 0, "B\n", "stops inside a byte"},
       {"-----BEGIN X-----\nMAA=\n", 1, 0, "-----BEGIN X", "no END line"},
       {"-----BEGIN X-----\nMAA=\n-----END Y-----\n", 1, 0, "-----END Y", "another label"},
-      {"-----BEGIN X-----\nMAA=\n-----BEGIN Y-----\nMAA=\n-----END Y-----\n", 2, 0,
-       "-----BEGIN Y", "BEGIN line inside"},
+      {"-----BEGIN X-----\nMAA=\n-----BEGIN Y-----\nMAA=\n-----END Y-----\n", 2, 0, "-----BEGIN Y",
+       "BEGIN line inside"},
   };
   for (const Case& c : cases) {
     const Bytes data = S(c.file);
@@ -208,7 +212,8 @@ struct FileRun {
   std::string out, errors;
 };
 
-FileRun Process(const std::string& name, const Bytes& data, Options options, bool headings = false) {
+FileRun Process(const std::string& name, const Bytes& data, Options options,
+                bool headings = false) {
   FileRun r;
   r.result = ProcessFile(name, data.data(), data.size(), options, headings, &r.out, &r.errors);
   return r;
@@ -277,12 +282,12 @@ TEST(ProcessFile, RefusalsNameTheFileTheByteAndTheStatus) {
     Bytes data;
     size_t offset;  // the element or octet where decoding stopped
   } cases[] = {
-      {B({0x30, 0x05, 0x02, 0x01}), 0},                   // contents past the input
-      {B({0x30, 0x03, 0x02, 0x02, 0x00, 0x01}), 2},        // INTEGER past its SEQUENCE
-      {B({0x30, 0x04, 0x02, 0x02, 0x00, 0x01}), 4},        // non-minimal INTEGER: its contents
-      {B({0x30, 0x02, 0x1f, 0x05}), 3},                   // tag 5 in the high-tag form
-      {B({0x30, 0x02, 0x04, 0xff}), 3},                   // reserved length octet
-      {B({}), 0},                                         // nothing at all
+      {B({0x30, 0x05, 0x02, 0x01}), 0},              // contents past the input
+      {B({0x30, 0x03, 0x02, 0x02, 0x00, 0x01}), 2},  // INTEGER past its SEQUENCE
+      {B({0x30, 0x04, 0x02, 0x02, 0x00, 0x01}), 4},  // non-minimal INTEGER: its contents
+      {B({0x30, 0x02, 0x1f, 0x05}), 3},              // tag 5 in the high-tag form
+      {B({0x30, 0x02, 0x04, 0xff}), 3},              // reserved length octet
+      {B({}), 0},                                    // nothing at all
   };
   for (const Case& c : cases) {
     for (bool ber : {false, true}) {
@@ -297,9 +302,9 @@ TEST(ProcessFile, RefusalsNameTheFileTheByteAndTheStatus) {
 
 TEST(ProcessFile, PemBlocksAreInputsOfTheirOwn) {
   const std::string pem =
-      "-----BEGIN A-----\nMAcCAQWgAgUA\n-----END A-----\n"   // kDer
-      "-----BEGIN B-----\nMAQCAgAB\n-----END B-----\n"       // non-minimal INTEGER
-      "-----BEGIN C-----\nBQA=\n-----END C-----\n";          // NULL
+      "-----BEGIN A-----\nMAcCAQWgAgUA\n-----END A-----\n"  // kDer
+      "-----BEGIN B-----\nMAQCAgAB\n-----END B-----\n"      // non-minimal INTEGER
+      "-----BEGIN C-----\nBQA=\n-----END C-----\n";         // NULL
   const FileRun r = Process("f.pem", S(pem), Options());
   EXPECT_EQ(r.result.inputs, 3u);
   EXPECT_EQ(r.result.failed, 1u);
@@ -319,7 +324,8 @@ TEST(ProcessFile, PemBlocksAreInputsOfTheirOwn) {
   der.insert(der.end(), text.begin(), text.end());
   const FileRun d = Process("f.der", der, Options());
   EXPECT_EQ(d.errors, "");
-  EXPECT_EQ(d.out.rfind("    0:d=0  hl=2 l=  39 prim: OCTET STRING      :-----BEGIN X-----\\n", 0), 0u)
+  EXPECT_EQ(d.out.rfind("    0:d=0  hl=2 l=  39 prim: OCTET STRING      :-----BEGIN X-----\\n", 0),
+            0u)
       << d.out;
 
   Options json;

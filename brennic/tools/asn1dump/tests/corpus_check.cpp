@@ -3,7 +3,8 @@
 // a status and an offset; read in BER mode and re-encoded as DER that reads in DER mode to the
 // same elements and re-encodes to itself), or refused in both modes. One line per input on
 // standard output:
-//   INDEX <tab> der|ber|walk-only|refused|pem-error|FAIL <tab> FILE <tab> BLOCK LABEL or "-" <tab> DETAIL
+//   INDEX <tab> der|ber|walk-only|refused|pem-error|FAIL <tab> FILE <tab> BLOCK LABEL or "-" <tab>
+//   DETAIL
 // (walk-only: walked whole in BER mode, but a value in it cannot be re-encoded as DER).
 // With --extract DIR each input's bytes also go to DIR/INDEX.der. Exit code 1 when any input is
 // FAIL: a round trip that changed something, or a refusal without a status.
@@ -14,8 +15,8 @@
 #include <vector>
 
 #include "dump_run.h"
-#include "support/codec_tree.h"
 #include "pem_reader.h"
+#include "support/codec_tree.h"
 
 namespace {
 
@@ -61,8 +62,8 @@ std::string Check(const Bytes& in, std::string* detail) {
   *detail = Where("DER", der);
   if (der.status >= 0 || der.errorOffset > in.size()) return "FAIL";
 
-  const codec_tree::Walk berWalk = codec_tree::WalkAll(in.data(), in.size(), ASN1_BER,
-                                                       asn1dump::kMaxDepth);
+  const codec_tree::Walk berWalk =
+      codec_tree::WalkAll(in.data(), in.size(), ASN1_BER, asn1dump::kMaxDepth);
   InputResult ber;
   ber.status = berWalk.status;
   ber.errorOffset = berWalk.errorOffset;
