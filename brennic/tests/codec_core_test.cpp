@@ -481,3 +481,73 @@ TEST_F(CodecTest, EncoderRefusesAStreamAndAFullCallerBuffer) {
 }
 
 }  // namespace
+
+namespace {
+
+// The walk over memory has a loop of its own; the cursor-based walk (which the re-encoder and
+// stream decoders use) must give the same elements, status and offset on any input.
+struct Seen {
+  std::vector<std::vector<long>> visits;
+  static int Add(void* arg, const ASN1Element* el, uint32_t depth, const uint8_t*) {
+    static_cast<Seen*>(arg)->visits.push_back(
+        {static_cast<long>(el->offset), static_cast<long>(depth), el->tagClass, el->constructed,
+         static_cast<long>(el->tagNumber), el->indefinite, static_cast<long>(el->length)});
+    return 0;
+  }
+  static int Element(void* arg, ASN1Decoder*, const ASN1Element* el, uint32_t depth,
+                     const uint8_t* contents) {
+    return Add(arg, el, depth, contents);
+  }
+  static int Eoc(void* arg, const ASN1Element* el, uint32_t depth) {
+    return Add(arg, el, depth, nullptr);
+  }
+};
+
+TEST_F(CodecTest, FastWalkAgreesWithTheCursorWalkOnMutatedInputs) {
+  const Bytes seeds[] = {
+      Hex("30 80 30 0C 06 03 2A 03 04 01 01 FF 03 02 04 B0 A3 80 24 80 04 01 AA 00 00 00 00 "
+          "31 06 02 01 01 02 01 02 17 0D 32 36 31 32 31 33 30 39 30 30 35 35 5A 00 00"),
+      Hex("30 1B 02 02 03 F9 0C 07 47 72 C3 BC C3 9F 65 A0 03 01 01 FF 31 07 02 01 07 02 02 01 2C"),
+      Hex("31 0C 30 04 02 02 00 80 18 04 32 30 32 36 BF 81 00 02 05 00"),
+  };
+  uint32_t rng = 12345;
+  auto next = [&rng] { return rng = rng * 1103515245u + 12345u, rng >> 8; };
+  for (const Bytes& seed : seeds) {
+    for (int round = 0; round < 3000; round++) {
+      Bytes in = seed;
+      const int edits = 1 + static_cast<int>(next() % 3);
+      for (int k = 0; k < edits && !in.empty(); k++) {
+        const size_t at = next() % in.size();
+        switch (next() % 4) {
+          case 0: in[at] = static_cast<uint8_t>(next()); break;
+          case 1: in[at] ^= static_cast<uint8_t>(1u << (next() % 8)); break;
+          case 2: in.erase(in.begin() + static_cast<long>(at)); break;
+          default: in.insert(in.begin() + static_cast<long>(at), static_cast<uint8_t>(next())); break;
+        }
+      }
+      for (int mode : {ASN1_DER, ASN1_BER}) {
+        Seen fast, slow;
+        ASN1Decoder d;
+        ASSERT_EQ(rtDecInit(&d, &ctxt, in.data(), in.size(), mode), 0);
+        const int fastStatus = rtDecWalk(&d, Seen::Add, &fast);
+        const size_t fastOffset = rtDecErrorOffset(&d);
+        rtDecEnd(&d);
+        ASSERT_EQ(rtDecInit(&d, &ctxt, in.data(), in.size(), mode), 0);
+        BrnWalkHooks hooks = {};
+        hooks.element = Seen::Element;
+        hooks.eoc = Seen::Eoc;
+        hooks.arg = &slow;
+        hooks.checkSetOrder = mode == ASN1_DER;
+        const int slowStatus = brnWalk(&d, &hooks);
+        const size_t slowOffset = rtDecErrorOffset(&d);
+        rtDecEnd(&d);
+        rtErrReset(&ctxt.errInfo);
+        ASSERT_EQ(fastStatus, slowStatus) << ToHex(in.data(), in.size()) << " mode " << mode;
+        ASSERT_EQ(fastOffset, slowOffset) << ToHex(in.data(), in.size()) << " mode " << mode;
+        ASSERT_EQ(fast.visits, slow.visits) << ToHex(in.data(), in.size()) << " mode " << mode;
+      }
+    }
+  }
+}
+
+}  // namespace

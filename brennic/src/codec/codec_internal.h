@@ -77,6 +77,10 @@ typedef struct BrnWalkHooks {
   int checkSetOrder; /* DER mode: SET contents must be in ascending order (memory mode only) */
 } BrnWalkHooks;
 
+/* The test build exports it, so the tests can hold the faster walk of rtDecWalk against it. */
+#ifdef BRENNIC_ALLOC_HOOK
+BRENNIC_API
+#endif
 int brnWalk(ASN1Decoder* pdec, const BrnWalkHooks* hooks);
 
 #ifdef __cplusplus

@@ -37,19 +37,38 @@ void put(uint8_t* out, size_t* at, int64_t value, int digits) {
   *at += static_cast<size_t>(digits);
 }
 
+int twoDigits(const uint8_t* c) { return (c[0] - '0') * 10 + (c[1] - '0'); }
+
+// The fields of YYMMDDhhmmss or YYYYMMDDhhmmss at c (digits checked already) name a valid time.
+bool validFields(const uint8_t* c, int yearDigits) {
+  int year = twoDigits(c);
+  if (yearDigits == 4) {
+    year = year * 100 + twoDigits(c + 2);
+  } else {
+    year += year < 50 ? 2000 : 1900;
+  }
+  const uint8_t* f = c + yearDigits;
+  const int month = twoDigits(f), day = twoDigits(f + 2);
+  if (month < 1 || month > 12 || day < 1) return false;
+  static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+  if (day > kDays[month - 1] + (month == 2 && leap ? 1 : 0)) return false;
+  return twoDigits(f + 4) < 24 && twoDigits(f + 6) < 60 && twoDigits(f + 8) < 60;
+}
+
 }  // namespace
 
+// Checked in place, without the text parsers: the walk meets a time in most certificates.
 extern "C" int brnIsDerTime(uint32_t number, const uint8_t* c, size_t n) {
-  ASN1TimeFields f;
   if (number == ASN1_TAG_UTC_TIME) {
-    if (n != 13 || c[12] != 'Z' || !allDigits(c, 12)) return 0;
-  } else {
-    if (n < 15 || c[n - 1] != 'Z' || !allDigits(c, 14)) return 0;
-    if (n > 15) {
-      if (c[14] != '.' || n < 17 || !allDigits(c + 15, n - 16) || c[n - 2] == '0') return 0;
-    }
+    return n == 13 && c[12] == 'Z' && allDigits(c, 12) && validFields(c, 2) ? 1 : 0;
   }
-  return parse(number, c, n, &f) && f.utcFlag ? 1 : 0;
+  if (n < 15 || c[n - 1] != 'Z' || !allDigits(c, 14)) return 0;
+  if (n > 15) {
+    // A fraction: ".", at least one digit, no trailing zero.
+    if (c[14] != '.' || n < 17 || !allDigits(c + 15, n - 16) || c[n - 2] == '0') return 0;
+  }
+  return validFields(c, 4) ? 1 : 0;
 }
 
 extern "C" int brnDerTimeForm(uint32_t number, const uint8_t* c, size_t n, uint8_t* out) {

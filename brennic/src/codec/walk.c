@@ -148,6 +148,152 @@ int brnWalk(ASN1Decoder* pdec, const BrnWalkHooks* hooks) {
   return stat;
 }
 
+/* The walk of a decoder over memory, as one loop: the levels are a stack of end offsets, headers
+ * of the short forms are read in place, and the visit is called directly. It checks, refuses and
+ * reports exactly as brnWalk over the cursor functions does. */
+typedef struct FastLevel {
+  size_t end;       /* where the level ends (the enclosing definite end for an indefinite one) */
+  size_t start;     /* offset of the constructed element whose contents the level is */
+  size_t prevStart; /* the previous element of a SET level */
+  size_t prevLength;
+  uint8_t indefinite;
+  uint8_t isSet;
+  uint8_t hasPrev;
+} FastLevel;
+
+#define FAST_INLINE_LEVELS 32
+
+static int fastSetOrder(struct ASN1DecSource* src, FastLevel* level, size_t start, size_t end) {
+  if (level->hasPrev &&
+      compareEncodings(src->data + level->prevStart, level->prevLength, src->data + start,
+                       end - start) > 0) {
+    return brnDecFail(src, start, ASN1STAT_BAD_ENCODING);
+  }
+  level->prevStart = start;
+  level->prevLength = end - start;
+  level->hasPrev = 1;
+  return 0;
+}
+
+static int fastWalk(ASN1Decoder* pdec, ASN1WalkFunc visit, void* arg, int* pStopped) {
+  struct ASN1DecSource* src = pdec->src;
+  const uint8_t* data = src->data;
+  const int mode = src->mode;
+  const int checkOrder = mode == ASN1_DER;
+  const uint32_t room = src->maxDepth > pdec->depth ? src->maxDepth - pdec->depth : 0;
+  FastLevel inlineLevels[FAST_INLINE_LEVELS];
+  FastLevel* levels = inlineLevels;
+  uint32_t cap = FAST_INLINE_LEVELS, depth = 0;
+  size_t pos = pdec->pos;
+  int stat = 0;
+  memset(&levels[0], 0, sizeof levels[0]);
+  levels[0].end = pdec->end;
+  for (;;) {
+    FastLevel* level = &levels[depth];
+    const size_t end = level->end;
+    ASN1Element el;
+    size_t avail, bad = 0;
+    const uint8_t* p;
+    if (level->indefinite && end - pos >= 2 && data[pos] == 0 && data[pos + 1] == 0) {
+      memset(&el, 0, sizeof el);
+      el.offset = pos;
+      el.headerLength = 2;
+      if (visit != NULL && (*pStopped = visit(arg, &el, depth, NULL)) != 0) break;
+      pos += 2;
+    } else if (!level->indefinite && pos >= end) {
+      if (depth == 0) break;
+    } else {
+      /* The next element's header. */
+      p = data + pos;
+      avail = end - pos;
+      if (avail >= 2 && (p[0] & 0x1f) != 0x1f && p[1] < 0x80 && (p[0] & 0xdf) != 0) {
+        el.tagClass = (uint8_t)(p[0] >> 6);
+        el.constructed = (uint8_t)((p[0] >> 5) & 1);
+        el.tagNumber = p[0] & 0x1fu;
+        el.indefinite = 0;
+        el.reserved = 0;
+        el.headerLength = 2;
+        el.length = p[1];
+      } else {
+        stat = brnParseHeader(p, avail > 16 ? 16 : avail, mode, &el, &bad);
+        if (stat == ASN1STAT_END_OF_INPUT) {
+          stat = brnDecFail(src, pos, end >= src->len ? ASN1STAT_END_OF_INPUT : ASN1STAT_BAD_LENGTH);
+          break;
+        }
+        if (stat != 0) {
+          stat = brnDecFail(src, pos + bad, stat);
+          break;
+        }
+      }
+      el.offset = pos;
+      if (!el.indefinite && el.length > avail - el.headerLength) {
+        stat = brnDecFail(src, pos, end >= src->len ? ASN1STAT_END_OF_INPUT : ASN1STAT_BAD_LENGTH);
+        break;
+      }
+      if (el.tagClass == ASN1_CLASS_UNIVERSAL && el.constructed) {
+        if (!mayBeConstructed(el.tagNumber)) {
+          stat = brnDecFail(src, pos, ASN1STAT_BAD_TAG);
+          break;
+        }
+        if (mode == ASN1_DER && brnIsStringTag(el.tagNumber)) {
+          stat = brnDecFail(src, pos, ASN1STAT_BAD_ENCODING);
+          break;
+        }
+      }
+      if (!el.constructed) {
+        const uint8_t* contents = p + el.headerLength;
+        if (el.tagClass == ASN1_CLASS_UNIVERSAL) {
+          stat = brnCheckPrimitive(mode, el.tagNumber, contents, el.length, &bad);
+          if (stat != 0) {
+            stat = brnDecFail(src, pos + el.headerLength + bad, stat);
+            break;
+          }
+        }
+        if (visit != NULL && (*pStopped = visit(arg, &el, depth, contents)) != 0) break;
+        pos += el.headerLength + el.length;
+        if (level->isSet && checkOrder && (stat = fastSetOrder(src, level, el.offset, pos)) != 0) {
+          break;
+        }
+        continue;
+      }
+      if (visit != NULL && (*pStopped = visit(arg, &el, depth, NULL)) != 0) break;
+      if (depth + 1 > room) {
+        stat = brnDecFail(src, pos, ASN1STAT_TOO_DEEP);
+        break;
+      }
+      if (depth + 1 >= cap) {
+        FastLevel* grown = (FastLevel*)brnHeapAlloc(&src->pctxt->valueHeap, 2 * cap * sizeof *grown);
+        if (grown == NULL) {
+          stat = brnDecFail(src, pos, ASN1STAT_NO_MEMORY);
+          break;
+        }
+        memcpy(grown, levels, (depth + 1) * sizeof *grown);
+        if (levels != inlineLevels) rtMemHeapFreePtr(&src->pctxt->valueHeap, levels);
+        levels = grown;
+        cap *= 2;
+      }
+      level = &levels[++depth];
+      level->start = pos;
+      pos += el.headerLength;
+      level->end = el.indefinite ? end : pos + el.length;
+      level->indefinite = el.indefinite;
+      level->isSet = el.tagClass == ASN1_CLASS_UNIVERSAL && el.tagNumber == ASN1_TAG_SET;
+      level->hasPrev = 0;
+      continue;
+    }
+    /* The level is done (its end-of-contents octets read, or its end reached). */
+    if (depth == 0) break;
+    depth--;
+    if (levels[depth].isSet && checkOrder &&
+        (stat = fastSetOrder(src, &levels[depth], levels[depth + 1].start, pos)) != 0) {
+      break;
+    }
+  }
+  if (levels != inlineLevels) rtMemHeapFreePtr(&src->pctxt->valueHeap, levels);
+  if (stat == 0 && *pStopped == 0) pdec->pos = pos;
+  return stat;
+}
+
 /* A visit's non-zero result stops the walk; the walk returns it as it stands. */
 #define WALK_STOPPED (-1000)
 
@@ -186,6 +332,11 @@ int rtDecWalk(ASN1Decoder* pdec, ASN1WalkFunc visitFunc, void* arg) {
   hooks.eoc = visitEoc;
   hooks.arg = &va;
   hooks.checkSetOrder = pdec->src->mode == ASN1_DER && !pdec->src->isStream;
+  if (!pdec->src->isStream && !pdec->indefinite && !pdec->pending && !pdec->atEnd) {
+    int stopped = 0;
+    stat = fastWalk(pdec, visitFunc, arg, &stopped);
+    return stopped != 0 ? stopped : stat;
+  }
   stat = brnWalk(pdec, &hooks);
   return stat == WALK_STOPPED ? va.result : stat;
 }
