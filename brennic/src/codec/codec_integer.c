@@ -37,6 +37,22 @@ int brnValString(ASN1Decoder* pdec, ASN1TagWord tag, uint32_t universal, ASN1Ele
   return rtDecString(pdec, pel, ppData, pLength);
 }
 
+int brnValStringTransient(ASN1Decoder* pdec, ASN1TagWord tag, uint32_t universal,
+                          ASN1Element* pel, const uint8_t** ppData, size_t* pLength) {
+  int status = brnValNext(pdec, brnValTag(tag, universal), -1, pel);
+  if (status != 0) return status;
+  if (!pel->constructed) return rtDecContents(pdec, pel, ppData, pLength);
+  return rtDecString(pdec, pel, ppData, pLength);
+}
+
+void brnValStringDone(ASN1Decoder* pdec, const ASN1Element* pel, const uint8_t* data,
+                      size_t length) {
+  /* Joined segments are heap memory; an empty join is a constant. */
+  if (pel->constructed && length > 0) {
+    rtMemHeapFreePtr(&brnValCtxt(pdec)->valueHeap, (void*)data);
+  }
+}
+
 void* brnValAlloc(ASN1CTXT* pctxt, size_t n) {
   if (pctxt == NULL || n > (size_t)INT32_MAX) return NULL;
   return rtMemHeapAlloc(&pctxt->valueHeap, (int32_t)(n == 0 ? 1 : n));

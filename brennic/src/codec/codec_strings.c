@@ -151,14 +151,20 @@ int rtDecCharStr(ASN1Decoder* pdec, ASN1TagWord tag, int stringType, const char*
   if (pdec == NULL || ppText == NULL || !knownTextType(stringType)) {
     return ASN1STAT_BAD_PARAM;
   }
-  int status = brnValString(pdec, tag, (uint32_t)stringType, &el, &p, &n);
+  int status = brnValStringTransient(pdec, tag, (uint32_t)stringType, &el, &p, &n);
   if (status != 0) return status;
+  char* text = NULL;
   status = checkText(stringType, p, n);
+  if (status == 0) {
+    text = (char*)brnValAlloc(brnValCtxt(pdec), n + 1);
+    if (text == NULL) status = ASN1STAT_NO_MEMORY;
+  }
+  if (status == 0) {
+    if (n != 0) memcpy(text, p, n);
+    text[n] = '\0';
+  }
+  brnValStringDone(pdec, &el, p, n);
   if (status != 0) return brnValFail(pdec, &el, status);
-  char* text = (char*)brnValAlloc(brnValCtxt(pdec), n + 1);
-  if (text == NULL) return brnValFail(pdec, &el, ASN1STAT_NO_MEMORY);
-  if (n != 0) memcpy(text, p, n);
-  text[n] = '\0';
   *ppText = text;
   return 0;
 }
@@ -180,17 +186,24 @@ int rtDecBMPStr(ASN1Decoder* pdec, ASN1TagWord tag, Asn116BitCharString* pValue)
   const uint8_t* p;
   size_t n;
   if (pdec == NULL || pValue == NULL) return ASN1STAT_BAD_PARAM;
-  int status = brnValString(pdec, tag, ASN1_TAG_BMP_STRING, &el, &p, &n);
+  int status = brnValStringTransient(pdec, tag, ASN1_TAG_BMP_STRING, &el, &p, &n);
   if (status != 0) return status;
-  if (n % 2 != 0) return brnValFail(pdec, &el, ASN1STAT_BAD_ENCODING);
   size_t count = n / 2;
-  if (count > UINT32_MAX) return brnValFail(pdec, &el, ASN1STAT_BAD_VALUE);
   ASN1WCHAR* units = NULL;
-  if (count != 0) {
+  if (n % 2 != 0) {
+    status = ASN1STAT_BAD_ENCODING;
+  } else if (count > UINT32_MAX) {
+    status = ASN1STAT_BAD_VALUE;
+  } else if (count != 0) {
     units = (ASN1WCHAR*)brnValAlloc(brnValCtxt(pdec), n);
-    if (units == NULL) return brnValFail(pdec, &el, ASN1STAT_NO_MEMORY);
-    for (size_t i = 0; i < count; ++i) units[i] = (ASN1WCHAR)((p[2 * i] << 8) | p[2 * i + 1]);
+    if (units == NULL) {
+      status = ASN1STAT_NO_MEMORY;
+    } else {
+      for (size_t i = 0; i < count; ++i) units[i] = (ASN1WCHAR)((p[2 * i] << 8) | p[2 * i + 1]);
+    }
   }
+  brnValStringDone(pdec, &el, p, n);
+  if (status != 0) return brnValFail(pdec, &el, status);
   pValue->charCount = (uint32_t)count;
   pValue->data = units;
   return 0;
@@ -201,23 +214,31 @@ int rtDecUnivStr(ASN1Decoder* pdec, ASN1TagWord tag, Asn132BitCharString* pValue
   const uint8_t* p;
   size_t n;
   if (pdec == NULL || pValue == NULL) return ASN1STAT_BAD_PARAM;
-  int status = brnValString(pdec, tag, ASN1_TAG_UNIVERSAL_STRING, &el, &p, &n);
+  int status = brnValStringTransient(pdec, tag, ASN1_TAG_UNIVERSAL_STRING, &el, &p, &n);
   if (status != 0) return status;
-  if (n % 4 != 0) return brnValFail(pdec, &el, ASN1STAT_BAD_ENCODING);
   size_t count = n / 4;
-  if (count > UINT32_MAX) return brnValFail(pdec, &el, ASN1STAT_BAD_VALUE);
-  for (size_t i = 0; i < n; i += 4) {
-    if (p[i] != 0 || p[i + 1] > 0x10) return brnValFail(pdec, &el, ASN1STAT_BAD_VALUE);
-  }
   uint32_t* chars = NULL;
-  if (count != 0) {
+  if (n % 4 != 0) {
+    status = ASN1STAT_BAD_ENCODING;
+  } else if (count > UINT32_MAX) {
+    status = ASN1STAT_BAD_VALUE;
+  }
+  for (size_t i = 0; status == 0 && i < n; i += 4) {
+    if (p[i] != 0 || p[i + 1] > 0x10) status = ASN1STAT_BAD_VALUE;
+  }
+  if (status == 0 && count != 0) {
     chars = (uint32_t*)brnValAlloc(brnValCtxt(pdec), n);
-    if (chars == NULL) return brnValFail(pdec, &el, ASN1STAT_NO_MEMORY);
-    for (size_t i = 0; i < count; ++i) {
-      const uint8_t* q = p + 4 * i;
-      chars[i] = ((uint32_t)q[0] << 24) | ((uint32_t)q[1] << 16) | ((uint32_t)q[2] << 8) | q[3];
+    if (chars == NULL) {
+      status = ASN1STAT_NO_MEMORY;
+    } else {
+      for (size_t i = 0; i < count; ++i) {
+        const uint8_t* q = p + 4 * i;
+        chars[i] = ((uint32_t)q[0] << 24) | ((uint32_t)q[1] << 16) | ((uint32_t)q[2] << 8) | q[3];
+      }
     }
   }
+  brnValStringDone(pdec, &el, p, n);
+  if (status != 0) return brnValFail(pdec, &el, status);
   pValue->charCount = (uint32_t)count;
   pValue->data = chars;
   return 0;
@@ -317,6 +338,39 @@ static int32_t wideChar(const uint8_t* p, size_t n, size_t i, int width, size_t*
   return (int32_t)c;
 }
 
+/* The contents of a character string of the type as zero-terminated UTF-8 in the value heap;
+ * width 0 for an 8-bit text of its own alphabet, else the octets of a character. */
+static int textAsUTF8(ASN1CTXT* pctxt, uint32_t type, int width, const uint8_t* p, size_t n,
+                      char** ppText) {
+  char* text;
+  if (width == 0) {
+    int status = checkText((int)type, p, n);
+    if (status != 0) return status;
+    text = (char*)brnValAlloc(pctxt, n + 1);
+    if (text == NULL) return ASN1STAT_NO_MEMORY;
+    if (n != 0) memcpy(text, p, n);
+    text[n] = '\0';
+  } else {
+    if (n % (size_t)width != 0) return ASN1STAT_BAD_ENCODING;
+    const size_t count = n / (size_t)width;
+    size_t units, size = 0;
+    for (size_t i = 0; i < count; i += units) {
+      int32_t c = wideChar(p, n, i, width, &units);
+      if (c < 0) return ASN1STAT_BAD_VALUE;
+      size += (size_t)rtUTF8CharSize((uint32_t)c);
+    }
+    text = (char*)brnValAlloc(pctxt, size + 1);
+    if (text == NULL) return ASN1STAT_NO_MEMORY;
+    size_t k = 0;
+    for (size_t i = 0; i < count; i += units) {
+      k += putUTF8((uint32_t)wideChar(p, n, i, width, &units), (uint8_t*)text + k);
+    }
+    text[k] = '\0';
+  }
+  *ppText = text;
+  return 0;
+}
+
 int rtDecTextUTF8(ASN1Decoder* pdec, const char** ppText, int* pStringType) {
   ASN1Element el;
   const uint8_t* p;
@@ -336,34 +390,12 @@ int rtDecTextUTF8(ASN1Decoder* pdec, const char** ppText, int* pStringType) {
     case ASN1_TAG_UNIVERSAL_STRING: width = 4; break;
     default: return brnValFail(pdec, &el, ASN1STAT_BAD_TAG);
   }
-  status = rtDecString(pdec, &el, &p, &n);
+  status = el.constructed ? rtDecString(pdec, &el, &p, &n) : rtDecContents(pdec, &el, &p, &n);
   if (status != 0) return status;
-  ASN1CTXT* pctxt = brnValCtxt(pdec);
-  char* text;
-  if (width == 0) {
-    status = checkText((int)type, p, n);
-    if (status != 0) return brnValFail(pdec, &el, status);
-    text = (char*)brnValAlloc(pctxt, n + 1);
-    if (text == NULL) return brnValFail(pdec, &el, ASN1STAT_NO_MEMORY);
-    if (n != 0) memcpy(text, p, n);
-    text[n] = '\0';
-  } else {
-    if (n % (size_t)width != 0) return brnValFail(pdec, &el, ASN1STAT_BAD_ENCODING);
-    const size_t count = n / (size_t)width;
-    size_t units, size = 0;
-    for (size_t i = 0; i < count; i += units) {
-      int32_t c = wideChar(p, n, i, width, &units);
-      if (c < 0) return brnValFail(pdec, &el, ASN1STAT_BAD_VALUE);
-      size += (size_t)rtUTF8CharSize((uint32_t)c);
-    }
-    text = (char*)brnValAlloc(pctxt, size + 1);
-    if (text == NULL) return brnValFail(pdec, &el, ASN1STAT_NO_MEMORY);
-    size_t k = 0;
-    for (size_t i = 0; i < count; i += units) {
-      k += putUTF8((uint32_t)wideChar(p, n, i, width, &units), (uint8_t*)text + k);
-    }
-    text[k] = '\0';
-  }
+  char* text = NULL;
+  status = textAsUTF8(brnValCtxt(pdec), type, width, p, n, &text);
+  brnValStringDone(pdec, &el, p, n);
+  if (status != 0) return brnValFail(pdec, &el, status);
   *ppText = text;
   if (pStringType != NULL) *pStringType = (int)type;
   return 0;

@@ -38,6 +38,14 @@ int brnValPrimitive(ASN1Decoder* pdec, ASN1TagWord tag, uint32_t universal, ASN1
 int brnValString(ASN1Decoder* pdec, ASN1TagWord tag, uint32_t universal, ASN1Element* pel,
                  const uint8_t** ppData, size_t* pLength);
 
+/* As brnValString, for a value that is copied out at once: a primitive's contents where they
+ * stand (valid until the next read; in stream mode a window that moves on, so nothing is kept
+ * in the heap for it), joined segments from the value heap, which brnValStringDone gives back. */
+int brnValStringTransient(ASN1Decoder* pdec, ASN1TagWord tag, uint32_t universal,
+                          ASN1Element* pel, const uint8_t** ppData, size_t* pLength);
+void brnValStringDone(ASN1Decoder* pdec, const ASN1Element* pel, const uint8_t* data,
+                      size_t length);
+
 /* n bytes from the context's value heap (null when n does not fit the heap's size type or the
  * heap is out of memory). */
 void* brnValAlloc(ASN1CTXT* pctxt, size_t n);
