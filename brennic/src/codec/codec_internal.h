@@ -45,9 +45,29 @@ static inline const uint8_t* brnDecAt(const struct ASN1DecSource* src, size_t of
  * the header, or the status of the broken rule with *pBad set to the index of the octet at fault. */
 int brnParseHeader(const uint8_t* p, size_t avail, int mode, ASN1Element* pel, size_t* pBad);
 
-/* 1 for the universal tags whose values are strings of octets (OCTET STRING, BIT STRING and the
+/* The universal tags whose values are strings of octets (OCTET STRING, BIT STRING and the
  * character string types), which BER may split into constructed segments. */
-int brnIsStringTag(uint32_t number);
+#define BRN_STRING_TAGS                                                                        \
+  ((1u << ASN1_TAG_BIT_STRING) | (1u << ASN1_TAG_OCTET_STRING) |                               \
+   (1u << ASN1_TAG_OBJECT_DESCRIPTOR) | (1u << ASN1_TAG_UTF8_STRING) |                          \
+   (1u << ASN1_TAG_NUMERIC_STRING) | (1u << ASN1_TAG_PRINTABLE_STRING) |                        \
+   (1u << ASN1_TAG_T61_STRING) | (1u << ASN1_TAG_VIDEOTEX_STRING) | (1u << ASN1_TAG_IA5_STRING) | \
+   (1u << ASN1_TAG_UTC_TIME) | (1u << ASN1_TAG_GENERALIZED_TIME) |                              \
+   (1u << ASN1_TAG_GRAPHIC_STRING) | (1u << ASN1_TAG_VISIBLE_STRING) |                          \
+   (1u << ASN1_TAG_GENERAL_STRING) | (1u << ASN1_TAG_UNIVERSAL_STRING) |                        \
+   (1u << ASN1_TAG_BMP_STRING))
+
+/* The universal primitives whose contents brnCheckPrimitive examines (the others: any octets). */
+#define BRN_CHECKED_TAGS                                                                       \
+  ((1u << ASN1_TAG_BOOLEAN) | (1u << ASN1_TAG_INTEGER) | (1u << ASN1_TAG_BIT_STRING) |          \
+   (1u << ASN1_TAG_NULL) | (1u << ASN1_TAG_OBJECT_IDENTIFIER) | (1u << ASN1_TAG_EXTERNAL) |      \
+   (1u << ASN1_TAG_ENUMERATED) | (1u << ASN1_TAG_EMBEDDED_PDV) | (1u << ASN1_TAG_RELATIVE_OID) | \
+   (1u << ASN1_TAG_SEQUENCE) | (1u << ASN1_TAG_SET) | (1u << ASN1_TAG_UTC_TIME) |               \
+   (1u << ASN1_TAG_GENERALIZED_TIME))
+
+static inline int brnIsStringTag(uint32_t number) {
+  return number < 32 && ((BRN_STRING_TAGS >> number) & 1u);
+}
 
 /* Checks the contents of a universal primitive against the rules of mode: those X.690 sets for
  * every encoding and, in DER, the distinguished forms. Returns 0 or the status, with *pBad the

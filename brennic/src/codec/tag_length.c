@@ -89,30 +89,6 @@ int brnParseHeader(const uint8_t* p, size_t avail, int mode, ASN1Element* pel, s
   return 0;
 }
 
-int brnIsStringTag(uint32_t number) {
-  switch (number) {
-    case ASN1_TAG_BIT_STRING:
-    case ASN1_TAG_OCTET_STRING:
-    case ASN1_TAG_OBJECT_DESCRIPTOR:
-    case ASN1_TAG_UTF8_STRING:
-    case ASN1_TAG_NUMERIC_STRING:
-    case ASN1_TAG_PRINTABLE_STRING:
-    case ASN1_TAG_T61_STRING:
-    case ASN1_TAG_VIDEOTEX_STRING:
-    case ASN1_TAG_IA5_STRING:
-    case ASN1_TAG_UTC_TIME:
-    case ASN1_TAG_GENERALIZED_TIME:
-    case ASN1_TAG_GRAPHIC_STRING:
-    case ASN1_TAG_VISIBLE_STRING:
-    case ASN1_TAG_GENERAL_STRING:
-    case ASN1_TAG_UNIVERSAL_STRING:
-    case ASN1_TAG_BMP_STRING:
-      return 1;
-    default:
-      return 0;
-  }
-}
-
 /* Subidentifiers: at least one, none starting with 80, the last one ended. */
 static int checkSubidentifiers(const uint8_t* c, size_t n, size_t* pBad) {
   size_t i;

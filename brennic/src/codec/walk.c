@@ -15,9 +15,12 @@ typedef struct WalkLevel {
 } WalkLevel;
 
 /* Universal constructed elements X.690 allows. */
+#define BRN_CONSTRUCTED_TAGS                                                          \
+  (BRN_STRING_TAGS | (1u << ASN1_TAG_SEQUENCE) | (1u << ASN1_TAG_SET) |               \
+   (1u << ASN1_TAG_EXTERNAL) | (1u << ASN1_TAG_EMBEDDED_PDV))
+
 static int mayBeConstructed(uint32_t number) {
-  return number == ASN1_TAG_SEQUENCE || number == ASN1_TAG_SET || number == ASN1_TAG_EXTERNAL ||
-         number == ASN1_TAG_EMBEDDED_PDV || brnIsStringTag(number);
+  return number < 32 && ((BRN_CONSTRUCTED_TAGS >> number) & 1u);
 }
 
 /* Orders two encodings as DER orders the elements of a SET OF: octet by octet, a shorter one
@@ -185,7 +188,7 @@ static int fastWalk(ASN1Decoder* pdec, ASN1WalkFunc visit, void* arg, int* pStop
   FastLevel* levels = inlineLevels;
   uint32_t cap = FAST_INLINE_LEVELS, depth = 0;
   size_t pos = pdec->pos;
-  int stat = 0;
+  int stat = 0, stopped = 0;
   memset(&levels[0], 0, sizeof levels[0]);
   levels[0].end = pdec->end;
   for (;;) {
@@ -198,7 +201,7 @@ static int fastWalk(ASN1Decoder* pdec, ASN1WalkFunc visit, void* arg, int* pStop
       memset(&el, 0, sizeof el);
       el.offset = pos;
       el.headerLength = 2;
-      if (visit != NULL && (*pStopped = visit(arg, &el, depth, NULL)) != 0) break;
+      if (visit != NULL && (stopped = visit(arg, &el, depth, NULL)) != 0) break;
       pos += 2;
     } else if (!level->indefinite && pos >= end) {
       if (depth == 0) break;
@@ -242,21 +245,22 @@ static int fastWalk(ASN1Decoder* pdec, ASN1WalkFunc visit, void* arg, int* pStop
       }
       if (!el.constructed) {
         const uint8_t* contents = p + el.headerLength;
-        if (el.tagClass == ASN1_CLASS_UNIVERSAL) {
+        if (el.tagClass == ASN1_CLASS_UNIVERSAL && el.tagNumber < 32 &&
+            ((BRN_CHECKED_TAGS >> el.tagNumber) & 1u)) {
           stat = brnCheckPrimitive(mode, el.tagNumber, contents, el.length, &bad);
           if (stat != 0) {
             stat = brnDecFail(src, pos + el.headerLength + bad, stat);
             break;
           }
         }
-        if (visit != NULL && (*pStopped = visit(arg, &el, depth, contents)) != 0) break;
+        if (visit != NULL && (stopped = visit(arg, &el, depth, contents)) != 0) break;
         pos += el.headerLength + el.length;
         if (level->isSet && checkOrder && (stat = fastSetOrder(src, level, el.offset, pos)) != 0) {
           break;
         }
         continue;
       }
-      if (visit != NULL && (*pStopped = visit(arg, &el, depth, NULL)) != 0) break;
+      if (visit != NULL && (stopped = visit(arg, &el, depth, NULL)) != 0) break;
       if (depth + 1 > room) {
         stat = brnDecFail(src, pos, ASN1STAT_TOO_DEEP);
         break;
@@ -290,7 +294,8 @@ static int fastWalk(ASN1Decoder* pdec, ASN1WalkFunc visit, void* arg, int* pStop
     }
   }
   if (levels != inlineLevels) rtMemHeapFreePtr(&src->pctxt->valueHeap, levels);
-  if (stat == 0 && *pStopped == 0) pdec->pos = pos;
+  *pStopped = stopped;
+  if (stat == 0 && stopped == 0) pdec->pos = pos;
   return stat;
 }
 
