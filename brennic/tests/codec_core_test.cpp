@@ -463,6 +463,14 @@ TEST_F(CodecTest, RawElementKeepsTheWholeEncoding) {
   EXPECT_EQ(ToHex(p, n), "05 00");
   ASSERT_EQ(rtDecLeave(&top, &seq), 0);
   rtDecEnd(&top);
+
+  // In DER, a SET taken whole has its own elements' order checked, as when it is nested.
+  const Bytes set = Hex("31 14 30 08 06 03 55 04 0A 0C 01 62 30 08 06 03 55 04 03 0C 01 61");
+  ASSERT_EQ(rtDecInit(&top, &ctxt, set.data(), set.size(), ASN1_DER), 0);
+  ASSERT_EQ(rtDecNext(&top, &el), 0);
+  EXPECT_EQ(rtDecRawElement(&top, &el, &p, &n), ASN1STAT_BAD_ENCODING);
+  EXPECT_EQ(rtDecErrorOffset(&top), 12u);
+  rtDecEnd(&top);
 }
 
 TEST_F(CodecTest, EncoderRefusesAStreamAndAFullCallerBuffer) {

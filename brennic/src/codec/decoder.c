@@ -386,6 +386,32 @@ int rtDecLeave(ASN1Decoder* pdec, ASN1Decoder* pchild) {
   return 0;
 }
 
+/* DER order of the elements of a SET read from memory (checked already as DER elements):
+ * ascending encodings, a shorter one first when it is a prefix of the other. */
+static int checkSetContents(struct ASN1DecSource* src, const ASN1Element* pel) {
+  size_t pos = pel->offset + pel->headerLength, prevStart = 0, prevLength = 0;
+  const size_t end = pos + pel->length;
+  int first = 1;
+  while (pos < end) {
+    ASN1Element el;
+    size_t bad, length;
+    if (brnParseHeader(src->data + pos, end - pos, ASN1_DER, &el, &bad) != 0) break;
+    length = el.headerLength + el.length;
+    if (!first) {
+      const size_t common = prevLength < length ? prevLength : length;
+      const int c = memcmp(src->data + prevStart, src->data + pos, common);
+      if (c > 0 || (c == 0 && prevLength > length)) {
+        return brnDecFail(src, pos, ASN1STAT_BAD_ENCODING);
+      }
+    }
+    prevStart = pos;
+    prevLength = length;
+    first = 0;
+    pos += length;
+  }
+  return 0;
+}
+
 int rtDecRawElement(ASN1Decoder* pdec, const ASN1Element* pel, const uint8_t** ppData,
                     size_t* pLength) {
   struct ASN1DecSource* src;
@@ -399,11 +425,16 @@ int rtDecRawElement(ASN1Decoder* pdec, const ASN1Element* pel, const uint8_t** p
   start = pel->offset;
   src->keepFrom = start;
   if (src->mode == ASN1_DER && pel->constructed) {
-    /* The contents are checked as the walk checks them. */
+    /* The contents are checked as the walk checks them, the order of a SET's own elements
+     * included. */
     ASN1Decoder inner;
     stat = rtDecEnter(pdec, pel, &inner);
     if (stat == 0) stat = rtDecWalk(&inner, NULL, NULL);
     if (stat == 0) stat = rtDecLeave(pdec, &inner);
+    if (stat == 0 && pel->tagClass == ASN1_CLASS_UNIVERSAL && pel->tagNumber == ASN1_TAG_SET &&
+        !src->isStream) {
+      stat = checkSetContents(src, pel);
+    }
     if (stat != 0) return stat;
   } else if (pel->constructed || pel->tagClass != ASN1_CLASS_UNIVERSAL) {
     ASN1Element el = *pel;
