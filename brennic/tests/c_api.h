@@ -7,6 +7,7 @@ extern "C" {
 #endif
 
 int CApiContextRoundTrip(void);
+int CApiCodecValuesRoundTrip(void);
 
 #ifdef __cplusplus
 }

@@ -3,3 +3,5 @@
 #include <gtest/gtest.h>
 
 TEST(CApi, ContextBufferListAndStatusFromC) { EXPECT_EQ(CApiContextRoundTrip(), 0); }
+
+TEST(CApi, CodecValuesFromC) { EXPECT_EQ(CApiCodecValuesRoundTrip(), 0); }

@@ -68,6 +68,16 @@ BRENNIC_API int rtBigIntGetDataLen(const ASN1BigNumber* pInt);
 BRENNIC_API int rtBigIntGetData(ASN1CTXT* pctxt, const ASN1BigNumber* pInt, uint8_t* buffer,
                                 int bufSize);
 
+/* Sets *pInt from a two's-complement form, most significant octet first (the contents octets of
+ * an INTEGER): the inverse of rtBigIntGetData. Any form is read, minimal or not (00 00 01 is 1);
+ * no octets give zero. The buffer rules of rtBigIntSetStr apply (a lent buffer that is too small
+ * is replaced by value heap memory).
+ * RETURN VALUES: 0; ASN1STAT_BAD_PARAM for a null record, or null contents with n above 0
+ * (recorded); ASN1STAT_NO_MEMORY when the buffer could not grow (also for more than 2^31 - 1
+ * magnitude octets) (recorded). On failure *pInt keeps its previous value and buffer. */
+BRENNIC_API int rtBigIntSetData(ASN1CTXT* pctxt, ASN1BigNumber* pInt, const uint8_t* contents,
+                                size_t n);
+
 /* An upper bound of the digits of the magnitude in the radix (one spare byte included):
  * (byteCount + 1) * 8192 / ceil(1024 * log2(radix rounded down to even)). Radices 2..17 are
  * estimated this way; any other radix gives 0. */

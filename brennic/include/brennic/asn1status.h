@@ -18,8 +18,18 @@ extern "C" {
 #define ASN1STAT_OK 0
 /* an output buffer is full and cannot grow */
 #define ASN1STAT_BUF_OVERFLOW (-1)
+/* decoding: the input (or the enclosing element) ends before the element does */
+#define ASN1STAT_END_OF_INPUT (-2)
+/* decoding: a malformed identifier, or an element of another tag than the one expected */
+#define ASN1STAT_BAD_TAG (-3)
+/* decoding: a malformed length, or contents that run past the element that holds them */
+#define ASN1STAT_BAD_LENGTH (-4)
 /* a fixed-capacity bit string would have to grow, or a caller's array is too short */
 #define ASN1STAT_CAPACITY (-5)
+/* decoding: an encoding the mode forbids (a BER form in DER, or a form X.690 forbids) */
+#define ASN1STAT_BAD_ENCODING (-6)
+/* decoding: elements nested deeper than the decoder's limit */
+#define ASN1STAT_TOO_DEEP (-7)
 /* an iterator moved past either end of its list */
 #define ASN1STAT_END_OF_LIST (-8)
 /* an allocation failed */

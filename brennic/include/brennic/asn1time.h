@@ -86,6 +86,22 @@ BRENNIC_API int rtParseUTCTime(ASN1CTXT* pctxt, const char* text, ASN1TimeFields
 BRENNIC_API int rtMakeGeneralizedTime(ASN1CTXT* pctxt, const ASN1TimeFields* pFields, char** ppOut,
                                       size_t outSize);
 
+/* Seconds since 1970-01-01T00:00:00Z of a time record, in the proleptic Gregorian calendar:
+ * the fields less the offset (utcFlag set: the offsets are ignored). The fraction is not counted:
+ * the result is the whole second the time lies in (rounded down).
+ *
+ * A local time (utcFlag 0, both offsets 0) names no single instant and is refused: the caller
+ * who knows the zone applies it first. The parsers record an offset of zero (+0000) that way
+ * too; the codec's time decoders store such a time as UTC.
+ *
+ * RETURN VALUES
+ *   0                   *pSeconds holds the count
+ *   ASN1STAT_BAD_VALUE  local time, or a field out of the ranges of rtMakeGeneralizedTime
+ *                       (offsets of opposite signs included); *pSeconds is unchanged
+ *   ASN1STAT_BAD_PARAM  a null argument
+ * Nothing is recorded: the function has no context. */
+BRENNIC_API int rtTimeFieldsToEpoch(const ASN1TimeFields* pFields, int64_t* pSeconds);
+
 #ifdef __cplusplus
 }
 #endif

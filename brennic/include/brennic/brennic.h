@@ -15,6 +15,8 @@
 #include <brennic/asn1bitstr.h>
 #include <brennic/asn1bigint.h>
 #include <brennic/asn1charstr.h>
+#include <brennic/asn1codec.h>
+#include <brennic/asn1codecvalues.h>
 
 #ifdef __cplusplus
 #include <brennic/asn1exception.h>
@@ -22,6 +24,7 @@
 #include <brennic/oscstream.h>
 #include <brennic/asn1seqoflist.h>
 #include <brennic/asn1timeclass.h>
+#include <brennic/asn1ccodec.h>
 #endif
 
 #endif /* BRENNIC_BRENNIC_H */

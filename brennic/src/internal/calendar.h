@@ -20,6 +20,19 @@ inline int64_t daysFromCivil(int64_t year, int month, int day) {
   return era * 146097 + doe - 719468;
 }
 
+/* The date of a day count from 1970-01-01 (the inverse of daysFromCivil). */
+inline void civilFromDays(int64_t days, int64_t* year, int* month, int* day) {
+  days += 719468;
+  const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+  const int64_t doe = days - era * 146097;
+  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const int64_t mp = (5 * doy + 2) / 153;
+  *day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  *month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  *year = yoe + era * 400 + (*month <= 2 ? 1 : 0);
+}
+
 /* UTC fields to seconds since 1970-01-01T00:00:00Z. */
 inline int64_t secondsFromUtcFields(int64_t year, int month, int day, int hour, int minute,
                                     int second) {

@@ -294,6 +294,39 @@ int rtBigIntGetData(ASN1CTXT* pctxt, const ASN1BigNumber* pInt, uint8_t* buffer,
   return n;
 }
 
+int rtBigIntSetData(ASN1CTXT* pctxt, ASN1BigNumber* pInt, const uint8_t* contents, size_t n) {
+  if (pInt == nullptr || (contents == nullptr && n != 0)) {
+    return recordStatus(pctxt, ASN1STAT_BAD_PARAM);
+  }
+  if (n == 0) {
+    pInt->byteCount = 0;
+    pInt->signum = 0;
+    return 0;
+  }
+  const bool negative = contents[0] >= 0x80;
+  // Sign octets in front carry nothing: a magnitude needs at most the octets after them.
+  const uint8_t sign = negative ? 0xFF : 0x00;
+  while (n > 1 && contents[0] == sign && ((contents[1] ^ sign) & 0x80) == 0) {
+    ++contents;
+    --n;
+  }
+  int status = ensureCapacity(pctxt, pInt, n);
+  if (status != 0) return recordStatus(pctxt, status);
+  uint8_t* out = pInt->bytes;
+  memmove(out, contents, n);
+  if (negative) {
+    // The magnitude of a negative pattern: invert, then add one. It fits the same octets.
+    unsigned carry = 1;
+    for (size_t b = n; b-- > 0;) {
+      unsigned v = static_cast<uint8_t>(~out[b]) + carry;
+      out[b] = static_cast<uint8_t>(v);
+      carry = v >> 8;
+    }
+  }
+  setMagnitude(pInt, n, negative ? -1 : 1);
+  return 0;
+}
+
 int rtBigIntDigitsNum(const ASN1BigNumber* pInt, int radix) {
   if (pInt == nullptr || radix < 2 || radix > 17) return 0;
   int64_t bytes = pInt->byteCount < 0 ? 0 : pInt->byteCount;
