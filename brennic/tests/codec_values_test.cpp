@@ -435,6 +435,44 @@ TEST_F(CodecValues, TextsAreCheckedAgainstTheirAlphabets) {
   EXPECT_STREQ(out, "a\xC3\xA9");
 }
 
+TEST_F(CodecValues, AnyTextTypeReadsAsUTF8) {
+  const struct {
+    const char* input;
+    int status;
+    const char* utf8;
+    int type;
+  } cases[] = {
+      {"0C 02 C3 A9", 0, "\xC3\xA9", ASN1_TAG_UTF8_STRING},
+      {"13 02 41 42", 0, "AB", ASN1_TAG_PRINTABLE_STRING},
+      {"16 01 40", 0, "@", ASN1_TAG_IA5_STRING},
+      {"14 02 E9 41", 0, "\xC3\xA9" "A", ASN1_TAG_T61_STRING},  // Latin-1
+      {"1E 04 00 E9 20 AC", 0, "\xC3\xA9\xE2\x82\xAC", ASN1_TAG_BMP_STRING},
+      {"1E 04 D8 3D DE 00", 0, "\xF0\x9F\x98\x80", ASN1_TAG_BMP_STRING},  // a surrogate pair
+      {"1C 04 00 01 F6 00", 0, "\xF0\x9F\x98\x80", ASN1_TAG_UNIVERSAL_STRING},
+      {"1E 02 D8 3D", ASN1STAT_BAD_VALUE, "", 0},  // a lone surrogate
+      {"1E 04 DE 00 D8 3D", ASN1STAT_BAD_VALUE, "", 0},
+      {"1E 02 00 00", ASN1STAT_BAD_VALUE, "", 0},
+      {"1E 03 00 41 42", ASN1STAT_BAD_ENCODING, "", 0},
+      {"1C 04 00 00 D8 00", ASN1STAT_BAD_VALUE, "", 0},
+      {"13 01 40", ASN1STAT_BAD_VALUE, "", 0},
+      {"0C 01 FF", ASN1STAT_BAD_UTF8, "", 0},
+      {"04 01 41", ASN1STAT_BAD_TAG, "", 0},
+      {"8C 01 41", ASN1STAT_BAD_TAG, "", 0},
+  };
+  for (const auto& c : cases) {
+    const char* text = "unchanged";
+    int type = -1;
+    ASSERT_EQ(rtDecTextUTF8(&Decode(c.input), &text, &type), c.status) << c.input;
+    if (c.status != 0) {
+      ExpectFailure(c.status, c.input);
+      EXPECT_STREQ(text, "unchanged");
+      continue;
+    }
+    EXPECT_STREQ(text, c.utf8) << c.input;
+    EXPECT_EQ(type, c.type) << c.input;
+  }
+}
+
 TEST_F(CodecValues, WideStringsRoundTripInBigEndianUnits) {
   Asn116BitCharString bmp;
   ASSERT_EQ(rtDecBMPStr(&Decode("1E 04 00 41 20 AC"), 0, &bmp), 0);
@@ -796,7 +834,8 @@ TEST_F(CodecValues, HostileInputsAreRefusedCleanly) {
       rtDecNull(&never, 0), rtDecObjId(&never, 0, &oid), rtDecObjId64(&never, 0, &oid64),
       rtDecRelOid(&never, 0, &oid), rtDecBitStr(&never, 0, &bs), rtDecOctStr(&never, 0, &os),
       rtDecCharStr(&never, 0, ASN1_TAG_UTF8_STRING, &text), rtDecBMPStr(&never, 0, &bmp),
-      rtDecUnivStr(&never, 0, &ucs), rtDecUTCTime(&never, 0, &tf, &text),
+      rtDecUnivStr(&never, 0, &ucs), rtDecTextUTF8(&never, &text, nullptr),
+      rtDecUTCTime(&never, 0, &tf, &text),
       rtDecGeneralizedTime(&never, 0, &tf, &text), rtDecEnterExplicit(&never, 0, &child),
       rtDecPeekTag(&never, ASN1_UNIV_TAG(2)), rtDecOpenType(&never, &ot),
       rtDecSeqOf(&never, 0, 0, 4, DecodeInt, nullptr, &none)};
@@ -896,6 +935,9 @@ TEST(CodecValuesClasses, BuffersDecodeAndEncodeTypedValues) {
   EXPECT_STREQ(text, "Hi");
   ASSERT_EQ(items.size(), 3);
   EXPECT_EQ(*static_cast<int32_t*>(items.get(2)), 3);
+  ASN1BEREncodeBuffer again;
+  ASSERT_EQ(again.encodeSeqOf(items, EncodeInt, nullptr, 1), 0);
+  EXPECT_EQ(ToHex(again.getMsgPtr(), again.getMsgLen()), "31 09 02 01 01 02 01 02 02 01 03");
   EXPECT_EQ(in.status(), 0);
   int32_t extra;
   EXPECT_EQ(in.decodeInt(in.top(), extra), ASN1STAT_END_OF_INPUT);

@@ -91,6 +91,10 @@ class BRENNIC_API ASN1BERDecodeBuffer : public ASN1MessageBuffer {
                     ASN1TagWord tag = ASN1_TAG_DEFAULT) {
     return ok() ? rtDecCharStr(&cur, tag, stringType, &text) : mInitStatus;
   }
+  /* Any character string type as UTF-8 text (rtDecTextUTF8). */
+  int decodeTextUTF8(ASN1Decoder& cur, const char*& text, int* pStringType = 0) {
+    return ok() ? rtDecTextUTF8(&cur, &text, pStringType) : mInitStatus;
+  }
   int decodeBMPStr(ASN1Decoder& cur, Asn116BitCharString& value,
                    ASN1TagWord tag = ASN1_TAG_DEFAULT) {
     return ok() ? rtDecBMPStr(&cur, tag, &value) : mInitStatus;
@@ -212,6 +216,13 @@ class BRENNIC_API ASN1BEREncodeBuffer : public ASN1MessageBuffer {
   int encodeSeqOf(const _Asn1RTDList& list, ASN1EncElemFunc encodeElem, void* arg, int setOf = 0,
                   ASN1TagWord tag = ASN1_TAG_DEFAULT) {
     return ok() ? rtEncSeqOf(&mEnc, tag, setOf, &list, encodeElem, arg) : mInitStatus;
+  }
+  /* The elements of a list object (one without a list encodes as empty). */
+  int encodeSeqOf(ASN1CSeqOfList& list, ASN1EncElemFunc encodeElem, void* arg, int setOf = 0,
+                  ASN1TagWord tag = ASN1_TAG_DEFAULT) {
+    _Asn1RTDList* records = list;
+    _Asn1RTDList empty = {0, 0, 0};
+    return encodeSeqOf(records != 0 ? *records : empty, encodeElem, arg, setOf, tag);
   }
 
  protected:

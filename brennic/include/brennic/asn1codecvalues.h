@@ -117,6 +117,18 @@ BRENNIC_API int rtDecOctStr(ASN1Decoder* pdec, ASN1TagWord tag, ASN1DynOctStr* p
 BRENNIC_API int rtDecCharStr(ASN1Decoder* pdec, ASN1TagWord tag, int stringType,
                              const char** ppText);
 
+/* The next element, whichever of the character string types it is (the universal tags of
+ * UTF8String, PrintableString, IA5String, NumericString, VisibleString, T61String, BMPString and
+ * UniversalString; another tag is ASN1STAT_BAD_TAG), as zero-terminated UTF-8 text in the value
+ * heap, and its type (the universal tag number) through pStringType when that is not null: the
+ * form a DirectoryString of a name is read in. The 8-bit types are checked as rtDecCharStr checks
+ * them. Decided here: T61String octets are taken as Latin-1 (each octet the character of its
+ * value), the reading most writers of T61String assume (T.61's own repertoire is not converted);
+ * a BMPString is read as UTF-16
+ * (surrogate pairs combined); a NUL, a surrogate without its pair and a UniversalString character
+ * above 10FFFF are ASN1STAT_BAD_VALUE. */
+BRENNIC_API int rtDecTextUTF8(ASN1Decoder* pdec, const char** ppText, int* pStringType);
+
 /* BMPString into 16-bit units (big-endian pairs; an odd length is ASN1STAT_BAD_ENCODING). data
  * comes from the value heap (null for an empty string). */
 BRENNIC_API int rtDecBMPStr(ASN1Decoder* pdec, ASN1TagWord tag, Asn116BitCharString* pValue);

@@ -265,3 +265,106 @@ int rtEncUnivStr(ASN1Encoder* penc, ASN1TagWord tag, const Asn132BitCharString* 
   }
   return status;
 }
+
+/* ---- any character string as UTF-8 ---- */
+
+/* Appends the UTF-8 form of c (at most 10FFFF) to out; returns the octets written. */
+static size_t putUTF8(uint32_t c, uint8_t* out) {
+  if (c < 0x80) {
+    out[0] = (uint8_t)c;
+    return 1;
+  }
+  if (c < 0x800) {
+    out[0] = (uint8_t)(0xC0 | (c >> 6));
+    out[1] = (uint8_t)(0x80 | (c & 0x3F));
+    return 2;
+  }
+  if (c < 0x10000) {
+    out[0] = (uint8_t)(0xE0 | (c >> 12));
+    out[1] = (uint8_t)(0x80 | ((c >> 6) & 0x3F));
+    out[2] = (uint8_t)(0x80 | (c & 0x3F));
+    return 3;
+  }
+  out[0] = (uint8_t)(0xF0 | (c >> 18));
+  out[1] = (uint8_t)(0x80 | ((c >> 12) & 0x3F));
+  out[2] = (uint8_t)(0x80 | ((c >> 6) & 0x3F));
+  out[3] = (uint8_t)(0x80 | (c & 0x3F));
+  return 4;
+}
+
+/* The i-th character of contents of width 1 (Latin-1), 2 (UTF-16) or 4 octets; *pUnits is the
+ * units it took. Returns the character, or -1 for one that has no place in UTF-8 text (NUL, a
+ * surrogate that is not part of a pair, beyond 10FFFF). */
+static int32_t wideChar(const uint8_t* p, size_t n, size_t i, int width, size_t* pUnits) {
+  uint32_t c;
+  *pUnits = 1;
+  if (width == 1) {
+    c = p[i];
+  } else if (width == 2) {
+    c = ((uint32_t)p[2 * i] << 8) | p[2 * i + 1];
+    if (c >= 0xD800 && c <= 0xDBFF && 2 * (i + 1) < n) {
+      uint32_t low = ((uint32_t)p[2 * i + 2] << 8) | p[2 * i + 3];
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        *pUnits = 2;
+        return (int32_t)(0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00));
+      }
+    }
+  } else {
+    const uint8_t* q = p + 4 * i;
+    c = ((uint32_t)q[0] << 24) | ((uint32_t)q[1] << 16) | ((uint32_t)q[2] << 8) | q[3];
+  }
+  if (c == 0 || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return -1;
+  return (int32_t)c;
+}
+
+int rtDecTextUTF8(ASN1Decoder* pdec, const char** ppText, int* pStringType) {
+  ASN1Element el;
+  const uint8_t* p;
+  size_t n;
+  if (pdec == NULL || ppText == NULL) return ASN1STAT_BAD_PARAM;
+  int status = rtDecNext(pdec, &el);
+  if (status != 0) return status;
+  const uint32_t type = el.tagNumber;
+  int width = 0; /* 0: 8-bit text of its own alphabet, else octets a character */
+  if (el.tagClass != ASN1_CLASS_UNIVERSAL) return brnValFail(pdec, &el, ASN1STAT_BAD_TAG);
+  switch (type) {
+    case ASN1_TAG_UTF8_STRING: case ASN1_TAG_PRINTABLE_STRING: case ASN1_TAG_IA5_STRING:
+    case ASN1_TAG_NUMERIC_STRING: case ASN1_TAG_VISIBLE_STRING:
+      break;
+    case ASN1_TAG_T61_STRING: width = 1; break;
+    case ASN1_TAG_BMP_STRING: width = 2; break;
+    case ASN1_TAG_UNIVERSAL_STRING: width = 4; break;
+    default: return brnValFail(pdec, &el, ASN1STAT_BAD_TAG);
+  }
+  status = rtDecString(pdec, &el, &p, &n);
+  if (status != 0) return status;
+  ASN1CTXT* pctxt = brnValCtxt(pdec);
+  char* text;
+  if (width == 0) {
+    status = checkText((int)type, p, n);
+    if (status != 0) return brnValFail(pdec, &el, status);
+    text = (char*)brnValAlloc(pctxt, n + 1);
+    if (text == NULL) return brnValFail(pdec, &el, ASN1STAT_NO_MEMORY);
+    if (n != 0) memcpy(text, p, n);
+    text[n] = '\0';
+  } else {
+    if (n % (size_t)width != 0) return brnValFail(pdec, &el, ASN1STAT_BAD_ENCODING);
+    const size_t count = n / (size_t)width;
+    size_t units, size = 0;
+    for (size_t i = 0; i < count; i += units) {
+      int32_t c = wideChar(p, n, i, width, &units);
+      if (c < 0) return brnValFail(pdec, &el, ASN1STAT_BAD_VALUE);
+      size += (size_t)rtUTF8CharSize((uint32_t)c);
+    }
+    text = (char*)brnValAlloc(pctxt, size + 1);
+    if (text == NULL) return brnValFail(pdec, &el, ASN1STAT_NO_MEMORY);
+    size_t k = 0;
+    for (size_t i = 0; i < count; i += units) {
+      k += putUTF8((uint32_t)wideChar(p, n, i, width, &units), (uint8_t*)text + k);
+    }
+    text[k] = '\0';
+  }
+  *ppText = text;
+  if (pStringType != NULL) *pStringType = (int)type;
+  return 0;
+}
