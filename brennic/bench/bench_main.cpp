@@ -22,7 +22,36 @@ std::vector<Goal>& Goals() {
   return goals;
 }
 
+struct Figure {
+  std::string what;
+  double value;
+  std::string unit;
+  double limit;
+};
+
+std::vector<Figure>& Figures() {
+  static std::vector<Figure> figures;  // filled while the benchmarks run
+  return figures;
+}
+
+std::map<std::string, ChildMode>& ChildModes() {
+  static std::map<std::string, ChildMode> modes;
+  return modes;
+}
+
 const std::string kManualSuffix = "/manual_time";
+
+// A run's name without the parts the framework appends for a fixed iteration or repetition count
+// ("/iterations:3", "/repeats:1"), so that goals name benchmarks as they were registered.
+std::string WithoutRunSettings(std::string name) {
+  for (const char* part : {"/iterations:", "/repeats:"}) {
+    const size_t at = name.find(part);
+    if (at == std::string::npos) continue;
+    const size_t end = name.find('/', at + 1);
+    name.erase(at, end == std::string::npos ? std::string::npos : end - at);
+  }
+  return name;
+}
 
 // Console report as usual; the median (or the single) time of every run is kept for the table.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -39,6 +68,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
           name.size() > kManualSuffix.size() &&
           name.compare(name.size() - kManualSuffix.size(), std::string::npos, kManualSuffix) == 0;
       if (manual) name.resize(name.size() - kManualSuffix.size());
+      name = WithoutRunSettings(name);
       const double t = manual ? r.GetAdjustedRealTime() : r.GetAdjustedCPUTime();
       const double seconds = t / benchmark::GetTimeUnitMultiplier(r.time_unit);
       if (r.run_type == Run::RT_Aggregate) {
@@ -67,6 +97,20 @@ class RatioReporter : public benchmark::ConsoleReporter {
       std::printf("%-44s %-36s %8.3f %6.2f  %s\n", g.ours.c_str(), g.peer.c_str(), ratio, g.limit,
                   ok ? "met" : "MISSED");
     }
+    if (!Figures().empty()) {
+      std::printf("\nFigures measured apart from the timed loops\n");
+      std::printf("%-72s %12s %-6s %10s\n", "figure", "value", "unit", "goal");
+      for (const Figure& f : Figures()) {
+        if (f.limit <= 0) {
+          std::printf("%-72s %12.3f %-6s %10s\n", f.what.c_str(), f.value, f.unit.c_str(), "-");
+          continue;
+        }
+        const bool ok = f.value <= f.limit;
+        missed += ok ? 0 : 1;
+        std::printf("%-72s %12.3f %-6s %10.2f  %s\n", f.what.c_str(), f.value, f.unit.c_str(),
+                    f.limit, ok ? "met" : "MISSED");
+      }
+    }
     std::printf("%d goal(s) missed\n", missed);
   }
 
@@ -91,9 +135,30 @@ void AddRatioGoal(const std::string& ours, const std::string& peer, double limit
   Goals().push_back({ours, peer, limit});
 }
 
+void RecordFigure(const std::string& what, double value, const std::string& unit, double limit) {
+  for (Figure& f : Figures()) {
+    if (f.what == what) {
+      f = {what, value, unit, limit};
+      return;
+    }
+  }
+  Figures().push_back({what, value, unit, limit});
+}
+
+void AddChildMode(const std::string& name, ChildMode run) { ChildModes()[name] = run; }
+
 }  // namespace bench
 
 int main(int argc, char** argv) {
+  const std::string kChild = "--child=";
+  if (argc >= 2 && std::string(argv[1]).compare(0, kChild.size(), kChild) == 0) {
+    auto mode = bench::ChildModes().find(argv[1] + kChild.size());
+    if (mode == bench::ChildModes().end()) {
+      std::fprintf(stderr, "%s: unknown mode %s\n", argv[0], argv[1]);
+      return 2;
+    }
+    return mode->second(argc - 2, argv + 2);
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   bench::RatioReporter reporter;

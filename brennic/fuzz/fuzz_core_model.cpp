@@ -205,7 +205,10 @@ class Model {
   static bool LinksConsistent(const Asn1HeapRecord* heap) {
     const Asn1HeapBlock* newer = nullptr;
     for (const Asn1HeapBlock* b = heap->head; b; newer = b, b = b->next) {
-      if (b->prev != newer) return false;
+      // The back link carries the heap's block mark in its lowest bit.
+      if (reinterpret_cast<const Asn1HeapBlock*>(reinterpret_cast<uintptr_t>(b->prev) &
+                                                 ~uintptr_t{1}) != newer)
+        return false;
     }
     return heap->tail == newer;
   }
@@ -280,6 +283,16 @@ class Model {
     slot = to;
     heaps_[to].refs++;
     if (msg && c.dynamic && !c.shared) c.bufHeap = to;  // the buffer moves along
+    // A shared buffer whose heap loses its last reference here follows the context to its
+    // message heap, for every context that shares it.
+    const int keep = c.msgHeap;
+    if (old >= 0 && heaps_[old].refs == 1 && c.dynamic && c.shared && !c.lost &&
+        c.bufHeap == old && keep != old) {
+      for (ContextModel& o : ctx_) {
+        if (o.live && o.shared && !o.lost && o.bufHeap == old && o.ctxt.bufData == c.ctxt.bufData)
+          o.bufHeap = keep;
+      }
+    }
     Release(old);
   }
 

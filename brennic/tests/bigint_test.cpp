@@ -217,6 +217,71 @@ TEST_F(BigInt, DigitEstimate) {
   for (int radix : {0, 1, 18, 36, -10}) EXPECT_EQ(rtBigIntDigitsNum(&n, radix), 0) << radix;
 }
 
+// The sizes that asn1bigint.h and docs/brennic.md give for rtBigIntToString's text (terminator
+// included): enough for every value, exact in radix 2 and 16.
+int DocumentedTextSize(const ASN1BigNumber& v, int radix) {
+  const int len = rtBigIntGetDataLen(&v);
+  switch (radix) {
+    case 16:
+      return 2 * len + 1;
+    case 2:
+      return 8 * len + 1;
+    case 8:
+      return 2 * ((4 * len + 2) / 3) + 1;
+    default:
+      return v.byteCount * 241 / 100 + 3;
+  }
+}
+
+TEST_F(BigInt, DocumentedTextSizesAreEnough) {
+  std::vector<std::string> values = {"0",        "1",        "-1",         "0x7f",
+                                     "0x080",    "0x0ff",    "0x80",       "-129",
+                                     "-8388608", "-8388609", "0x7fffffff", "-2147483649"};
+  uint32_t seed = 7;
+  auto next = [&seed]() {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 16;
+  };
+  // Lengths around the word and limb sizes, both signs, all ones and random; then all ones where
+  // the digit estimate of radix 10 falls below the digit count.
+  for (size_t bytes : {1u, 2u, 3u, 4u, 5u, 8u, 13u, 31u, 32u, 33u, 64u}) {
+    std::string ones(2 * bytes, 'f'), random;
+    for (size_t i = 0; i < 2 * bytes; ++i) random += "0123456789abcdef"[next() % 16];
+    for (const std::string& digits : {ones, random}) {
+      values.push_back("0x0" + digits);  // positive, top bit possibly set
+      values.push_back("0x" + digits);   // a two's-complement pattern, often negative
+    }
+  }
+  for (size_t bytes : {5851u, 5852u}) values.push_back("0x0" + std::string(2 * bytes, 'f'));
+  for (const std::string& value : values) {
+    ASSERT_EQ(rtBigIntSetStr(&ctxt, &n, value.c_str(), 0), 0) << value;
+    for (int radix : {2, 8, 10, 16}) {
+      const int size = DocumentedTextSize(n, radix);
+      std::vector<char> text(static_cast<size_t>(size));
+      ASSERT_EQ(rtBigIntToString(&ctxt, &n, radix, text.data(), size), 0)
+          << value << " radix " << radix << " size " << size;
+      const int needed = static_cast<int>(strlen(text.data())) + 1;
+      if (radix == 2 || radix == 16) {
+        EXPECT_EQ(needed, size) << value << " radix " << radix;
+      }
+      EXPECT_LE(needed, 8 * rtBigIntGetDataLen(&n) + 1) << value << " radix " << radix;
+    }
+  }
+}
+
+TEST_F(BigInt, DigitEstimateIsNotABufferSize) {
+  // -8388609 is 0xff7fffff in four bytes: eleven octal digits and a twelfth for the even count,
+  // while the estimate from its three magnitude bytes is ten.
+  ASSERT_EQ(rtBigIntSetStr(&ctxt, &n, "-8388609", 10), 0);
+  EXPECT_EQ(Text(8), "037737777777");
+  EXPECT_EQ(rtBigIntDigitsNum(&n, 8), 10);
+  // From 5852 bytes on, the radix 10 estimate is below the number of digits.
+  std::string max = "0x0" + std::string(2 * 5852, 'f');
+  ASSERT_EQ(rtBigIntSetStr(&ctxt, &n, max.c_str(), 0), 0);
+  EXPECT_EQ(Text(10, 20000).size(), 14094u);
+  EXPECT_EQ(rtBigIntDigitsNum(&n, 10), 14093);
+}
+
 TEST_F(BigInt, CompareByValue) {
   EXPECT_EQ(rtBigIntStrCompare(&ctxt, "0x10", "16"), 0);
   EXPECT_EQ(rtBigIntStrCompare(&ctxt, "-5", "3"), -1);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "support/bit_string_fixture.h"
@@ -249,7 +250,7 @@ TEST_F(BitStr, RecordBindingFollowsTheRecordAndLeavesItValidAfterDestruction) {
   ASN1TDynBitStr rec(12, bytes);
   {
     BitStrProbe s(*ctxt, rec);
-    EXPECT_EQ(bytes[1], 0xF0);  // bits past the count cleared
+    EXPECT_EQ(bytes[1], 0xFF);  // binding writes nothing; bits past the count read as zero
     EXPECT_EQ(s.limit(), 0xFFFFFFFFu);
     EXPECT_EQ(s.set(40), 0);  // grows: the value moves into a block of the context's heap
     EXPECT_NE(rec.data, bytes);
@@ -261,6 +262,90 @@ TEST_F(BitStr, RecordBindingFollowsTheRecordAndLeavesItValidAfterDestruction) {
   ASSERT_NE(rec.data, nullptr);
   EXPECT_EQ(rec.data[0], 0xC0);
   EXPECT_EQ(rec.data[1], 0xF0);
+}
+
+// A record bound as decoded in place: its bytes may be read-only (a mapped file), and its last
+// byte may hold bits past the count (unused bits). Binding and queries never write the bytes,
+// and those bits read as zero everywhere; the first change clears them.
+int FirstTwoBytes(ASN1CBitStr& s) {
+  unsigned char out[8] = {};
+  return s.getBytes(out, 8) == 0 ? out[0] << 8 | out[1] : -1;
+}
+
+TEST_F(BitStr, RecordBindingNeverWritesTheCallersBytes) {
+  static const unsigned char kReadOnly[2] = {0xC0, 0xFF};  // bits 0, 1 and 8..11 of 12
+  ASN1TDynBitStr rec(12, kReadOnly);
+  BitStrProbe s(*ctxt, rec);
+  BitStrProbe view(*ctxt, rec);
+  view.init(rec);
+
+  const struct {
+    const char* what;
+    std::function<long long()> query;
+    long long expected;
+  } queries[] = {
+      {"length", [&] { return s.length(); }, 12},
+      {"cardinality", [&] { return s.cardinality(); }, 6},
+      {"bit 11", [&] { return s.get(11u); }, 1},
+      {"bit 12", [&] { return s.get(12u); }, 0},
+      {"bit 15", [&] { return view.get(15u); }, 0},
+      {"unused bits", [&] { return s.unusedBitsInLastUnit(); }, 4},
+      {"getBytes",
+       [&] {
+         unsigned char out[3] = {1, 2, 3};
+         return s.getBytes(out, 3) == 0 ? out[0] << 16 | out[1] << 8 | out[2] : -1;
+       },
+       0xC0F000},
+      {"range 8..16",
+       [&] {
+         unsigned char out[1] = {0};
+         return s.get(8u, 16u, out, 1) == 0 ? out[0] : -1;
+       },
+       0xF0},
+      {"heap record",
+       [&] {
+         ASN1TDynBitStr* copy = s;
+         return copy ? copy->bitLength << 8 | copy->data[1] : -1;
+       },
+       12 << 8 | 0xF0},
+      {"copy", [&] { BitStrProbe c(s, 0); return FirstTwoBytes(c); }, 0xC0F0},
+      {"AND into ones",
+       [&] {
+         BitStrProbe t(*ctxt, 16u);
+         t.set(0u, 16u);
+         t.doAnd(s);
+         return FirstTwoBytes(t);
+       },
+       0xC0F0},
+      {"AND NOT from ones",
+       [&] {
+         BitStrProbe t(*ctxt, 16u);
+         t.set(0u, 16u);
+         t.doAndNot(s);
+         return FirstTwoBytes(t);
+       },
+       0x3F0F},
+      {"OR into zeros",
+       [&] {
+         BitStrProbe t(*ctxt, 16u);
+         t.doOr(s);
+         return t.length() << 16 | FirstTwoBytes(t);
+       },
+       12 << 16 | 0xC0F0},
+  };
+  for (const auto& q : queries) EXPECT_EQ(q.query(), q.expected) << q.what;
+  EXPECT_EQ(kReadOnly[1], 0xFF);
+
+  // On writable bytes the first change clears the bits past the count, so none reappears when
+  // the count grows.
+  unsigned char bytes[2] = {0xC0, 0xFF};
+  ASN1TDynBitStr writable(12, bytes);
+  BitStrProbe w(*ctxt, writable);
+  EXPECT_EQ(bytes[1], 0xFF);
+  ASSERT_EQ(w.set(14u), 0);
+  EXPECT_EQ(bytes[1], 0xF2);
+  EXPECT_EQ(w.length(), 15u);
+  EXPECT_EQ(w.cardinality(), 7);
 }
 
 // Growth moves the value; the record follows it, and no earlier block is left behind.

@@ -68,3 +68,18 @@ int CApiCodecValuesRoundTrip(void) {
   rtFreeContext(&ctxt);
   return result;
 }
+
+int CApiVersionAndStatusTexts(void) {
+  static const int codes[] = {
+#define BRN_C_CODE(name, text) ASN1STAT_##name,
+      ASN1STAT_MAP(BRN_C_CODE)
+#undef BRN_C_CODE
+  };
+  size_t i;
+  if (strcmp(rtGetVersion(), BRENNIC_VERSION_STRING) != 0) return 1;
+  for (i = 0; i < sizeof codes / sizeof codes[0]; ++i) {
+    const char* text = rtErrStatusText(codes[i]);
+    if (text == NULL || strcmp(text, rtErrStatusText(1)) == 0) return 2;
+  }
+  return rtErrStatusText(-1000) != NULL ? 0 : 3;
+}

@@ -8,6 +8,7 @@ extern "C" {
 
 int CApiContextRoundTrip(void);
 int CApiCodecValuesRoundTrip(void);
+int CApiVersionAndStatusTexts(void);
 
 #ifdef __cplusplus
 }

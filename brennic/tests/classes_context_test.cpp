@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "support/class_fixtures.h"
+#include "support/core_fixture.h"
 #include "support/failing_malloc.h"
 
 static_assert(std::is_abstract<ASN1MessageBufferIF>::value, "");
@@ -359,9 +360,7 @@ TEST(ControlType, MemoryTakenBeforeSetMsgBufGoesBackToItsOwnHeap) {
   ASSERT_NE(grown, nullptr);
   for (void* p : {before[0], before[1], after, static_cast<void*>(grown)}) control.memFreePtr(p);
   const Asn1HeapRecord* heap = buffer.getCtxtPtr()->valueHeap;
-  for (const Asn1HeapBlock *b = heap->head, *newer = nullptr; b; newer = b, b = b->next) {
-    ASSERT_EQ(b->prev, newer);
-  }
+  EXPECT_TRUE(HeapLinksConsistent(heap));
 }
 
 TEST(VirtualSlots, OrderIsTheBinaryInterface) {

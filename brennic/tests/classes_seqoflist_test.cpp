@@ -169,6 +169,80 @@ TEST_F(SeqOfListTest, OwnedListGoesBackToTheHeapWithTheObject) {
   EXPECT_EQ(HeapBlocks(heap()), blocks);
 }
 
+// Decoded lists (each element allocated together with its node, appended by node) whose
+// elements were then moved between pairs and lists. Freeing both lists, in either order, gives
+// every block back exactly once: each element stays readable until the list that holds it is
+// freed, and only the pair of a node that was unlinked (remove) stays, as unlinked nodes do, for
+// the heap's release. A block given back twice, or an element's interior given back, shows as a
+// crash, a broken heap or under AddressSanitizer.
+TEST(SeqOfListDecoded, FreeAllGivesEveryBlockBackOnceWhateverWasMoved) {
+  struct Case {
+    const char* name;
+    std::vector<int64_t> first, second;  // the decoded values of the two lists
+    std::function<void(ASN1Context&, TestList&, TestList&)> move;
+    size_t staying;  // blocks left for the heap's release
+  };
+  const Case cases[] = {
+      {"reversed with set()", {10, 20, 30}, {},
+       [](ASN1Context&, TestList& l1, TestList&) {
+         void* e[3] = {l1.get(0), l1.get(1), l1.get(2)};
+         for (int i = 0; i < 3; ++i) l1.set(i, e[2 - i]);
+       },
+       0},
+      {"swapped between lists with set()", {10, 20}, {30, 40},
+       [](ASN1Context&, TestList& l1, TestList& l2) { l2.set(0, l1.set(0, l2.get(0))); }, 0},
+      {"replaced and appended to another list", {10, 20, 30}, {},
+       [](ASN1Context& c, TestList& l1, TestList& l2) {
+         int64_t* fresh = static_cast<int64_t*>(rtMemHeapAlloc(&c.GetPtr()->valueHeap, 8));
+         ASSERT_NE(fresh, nullptr);
+         *fresh = 25;
+         l2.append(l1.set(1, fresh));
+       },
+       0},
+      {"removed and appended to another list", {10, 20, 30}, {40},
+       [](ASN1Context&, TestList& l1, TestList& l2) {
+         void* e = l1.get(1);
+         l1.remove(e);
+         l2.append(e);
+       },
+       1},
+  };
+  auto sum = [](TestList& l) {
+    int64_t total = 0;
+    for (int i = 0; i < l.size(); ++i) total += *static_cast<int64_t*>(l.get(i));
+    return total;
+  };
+  for (const Case& c : cases) {
+    for (bool firstFreedFirst : {true, false}) {
+      SCOPED_TRACE(testing::Message() << c.name << ", first list freed first " << firstFreedFirst);
+      ASN1CtxtPtr ctxt(new ASN1Context());
+      ASN1CTXT* pctxt = ctxt->GetPtr();
+      const size_t base = HeapBlocks(pctxt->valueHeap);
+      _Asn1RTDList lists[2];
+      for (int k = 0; k < 2; ++k) {
+        rtDListInit(&lists[k]);
+        for (int64_t v : k == 0 ? c.first : c.second) {
+          int64_t* e = static_cast<int64_t*>(rtMemHeapAllocZ_ELEMDNODE(&pctxt->valueHeap, 8));
+          ASSERT_NE(e, nullptr);
+          *e = v;
+          ASSERT_NE(rtDListAppendNode(pctxt, &lists[k], e), nullptr);
+        }
+      }
+      TestList l1(*ctxt, lists[0], 0), l2(*ctxt, lists[1], 0);
+      c.move(*ctxt, l1, l2);
+      TestList& early = firstFreedFirst ? l1 : l2;
+      TestList& late = firstFreedFirst ? l2 : l1;
+      const int64_t lateSum = sum(late);
+      early.freeAll();
+      EXPECT_TRUE(HeapLinksConsistent(pctxt->valueHeap));
+      EXPECT_EQ(sum(late), lateSum) << "the other list's elements are intact";
+      late.freeAll();
+      EXPECT_TRUE(HeapLinksConsistent(pctxt->valueHeap));
+      EXPECT_EQ(HeapBlocks(pctxt->valueHeap), base + c.staying);
+    }
+  }
+}
+
 // Elements decoded the usual way, each allocated together with its node, stay readable after
 // clear() and after the list object is gone (a freed element shows under AddressSanitizer).
 TEST_F(SeqOfListTest, ClearAndDestructionLeaveElementsMadeWithTheirNodes) {

@@ -339,8 +339,9 @@ TEST_F(CodecTest, WalkVisitsEveryElementAndEndOfContents) {
   for (size_t i = 0; i < want.size(); i++) {
     SCOPED_TRACE(i);
     const Visit& v = seen[i];
-    EXPECT_EQ((std::vector<long>{static_cast<long>(v.offset), v.depth, v.header, v.length, v.cls,
-                                 v.constructed, static_cast<long>(v.tag)}),
+    EXPECT_EQ((std::vector<long>{static_cast<long>(v.offset), static_cast<long>(v.depth),
+                                 static_cast<long>(v.header), v.length, v.cls, v.constructed,
+                                 static_cast<long>(v.tag)}),
               want[i]);
   }
 }

@@ -897,6 +897,45 @@ TEST_F(CodecValues, StreamDecodingCopiesValuesOutOfTheWindow) {
 
 // ---- The classes ----
 
+// An input stream over a block of memory, delivering a few octets a read.
+class ChunkStream : public OSCMemoryInputStream {
+ public:
+  explicit ChunkStream(const Bytes& data) : data_(data) {
+    ASN1Stream* s = getCtxtPtr()->stream;
+    s->read = Read;
+    s->devHandle = this;
+    s->flags = ASN1STREAM_READ;
+  }
+
+ private:
+  static int32_t Read(ASN1Stream* s, uint8_t* buf, uint32_t size) {
+    ChunkStream* self = static_cast<ChunkStream*>(s->devHandle);
+    size_t n = std::min<size_t>({size, self->data_.size() - self->pos_, 5});
+    std::memcpy(buf, self->data_.data() + self->pos_, n);
+    self->pos_ += n;
+    return static_cast<int32_t>(n);
+  }
+  Bytes data_;
+  size_t pos_ = 0;
+};
+
+TEST(CodecValuesClasses, TheDecodeBufferReadsAStream) {
+  ChunkStream stream(Hex("30 0B 02 01 05 " + Element(ASN1_TAG_UTF8_STRING, "abcdef")));
+  ASN1BERDecodeBuffer in(stream);
+  ASSERT_EQ(in.initStatus(), 0);
+  EXPECT_EQ(in.getMsgPtr(), nullptr);
+  ASN1Decoder seq;
+  int32_t v = 0;
+  const char* text = nullptr;
+  ASSERT_EQ(in.enter(in.top(), seq), 0);
+  ASSERT_EQ(in.decodeInt(seq, v), 0);
+  ASSERT_EQ(in.decodeCharStr(seq, ASN1_TAG_UTF8_STRING, text), 0);
+  ASSERT_EQ(in.leave(in.top(), seq), 0);
+  EXPECT_EQ(v, 5);
+  EXPECT_STREQ(text, "abcdef");
+  EXPECT_EQ(in.getCtxtPtr(), stream.getCtxtPtr());
+}
+
 TEST(CodecValuesClasses, BuffersDecodeAndEncodeTypedValues) {
   ASN1BEREncodeBuffer out;
   ASSERT_EQ(out.initStatus(), 0);

@@ -196,6 +196,76 @@ TEST(Context, OwnBlocksFollowTheContextToItsNewHeap) {
   }
 }
 
+// A source context without a heap in the slot (one freed, say) offers nothing to share: the
+// switch is refused, the context keeps its heap and the blocks in it, and the refusal is
+// recorded. With the other slot moved away first, the old heap's last reference would have gone
+// with the switch, and the context's release would read its freed stream record, list nodes or
+// buffer (AddressSanitizer).
+TEST(Context, SwitchToASlotWithoutAHeapIsRefused) {
+  for (bool msg : {false, true}) {
+    SCOPED_TRACE(testing::Message() << "message heap " << msg);
+    ASN1CTXT a, b, none;
+    ASSERT_EQ(rtInitContext(&a, nullptr), 0);
+    ASSERT_EQ(rtInitContext(&b, nullptr), 0);
+    ASSERT_EQ(rtInitContext(&none, nullptr), 0);
+    rtFreeContext(&none);
+    (msg ? rtCtxtSetMemHeap : rtCtxtSetMsgMemHeap)(&a, &b);
+    int value = 7;
+    ASSERT_EQ(rtStreamInit(&a), 0);
+    ASSERT_NE(rtSListAppend(&a.userList1, &value), nullptr);
+    ASSERT_EQ(rtInitContextBuffer(&a, nullptr, 16), 0);
+    ASSERT_EQ(rtWriteBytes(&a, reinterpret_cast<const uint8_t*>("abc"), 3), 0);
+    Asn1HeapRecord* before = msg ? a.msgHeap : a.valueHeap;
+    Asn1HeapRecord* other = msg ? a.valueHeap : a.msgHeap;
+
+    (msg ? rtCtxtSetMsgMemHeap : rtCtxtSetMemHeap)(&a, &none);
+    EXPECT_EQ(msg ? a.msgHeap : a.valueHeap, before);
+    EXPECT_EQ(msg ? a.valueHeap : a.msgHeap, other);
+    EXPECT_EQ(before->refCount, 1);
+    EXPECT_EQ(a.errInfo.status, ASN1STAT_NOT_INIT);
+    EXPECT_TRUE(HeapHolds(a.msgHeap, a.bufData));
+    EXPECT_EQ(std::memcmp(a.bufData, "abc", 3), 0);
+    EXPECT_EQ(*static_cast<int*>(a.userList1.head->data), 7);
+    rtFreeContext(&a);
+    rtFreeContext(&b);
+  }
+}
+
+// After rtCopyContext both contexts describe one buffer, which stays where it is on a switch of
+// the message heap. When the context then gives up the last reference to the heap that holds it,
+// whichever slot goes last, the buffer follows the context to its new message heap: it stays
+// valid for both holders, and the next write lands in it, not in freed memory.
+TEST(Context, ASharedBufferOutlivesTheSwitchOfBothHeaps) {
+  for (bool msgFirst : {false, true}) {
+    SCOPED_TRACE(testing::Message() << "message heap first " << msgFirst);
+    ASN1CTXT a, copy, z;
+    ASSERT_EQ(rtInitContext(&a, nullptr), 0);
+    ASSERT_EQ(rtInitContext(&copy, nullptr), 0);
+    ASSERT_EQ(rtInitContext(&z, nullptr), 0);
+    ASSERT_EQ(rtInitContextBuffer(&a, nullptr, 16), 0);
+    ASSERT_EQ(rtWriteBytes(&a, reinterpret_cast<const uint8_t*>("abc"), 3), 0);
+    rtCopyContext(&copy, &a);
+    uint8_t* buf = a.bufData;
+    if (msgFirst) {
+      rtCtxtSetMsgMemHeap(&a, &z);
+      rtCtxtSetMemHeap(&a, &z);
+    } else {
+      rtCtxtSetMemHeap(&a, &z);
+      rtCtxtSetMsgMemHeap(&a, &z);
+    }
+    ASSERT_EQ(a.msgHeap, z.msgHeap);
+    EXPECT_EQ(a.bufData, buf);
+    EXPECT_TRUE(HeapHolds(a.msgHeap, a.bufData)) << "the buffer lives in a heap the context holds";
+    EXPECT_TRUE(HeapLinksConsistent(a.msgHeap));
+    ASSERT_EQ(rtWriteBytes(&a, reinterpret_cast<const uint8_t*>("def"), 3), 0);
+    EXPECT_EQ(std::memcmp(a.bufData, "abcdef", 6), 0);
+    EXPECT_EQ(std::memcmp(copy.bufData, "abcdef", 6), 0);
+    rtFreeContext(&copy);
+    rtFreeContext(&a);
+    rtFreeContext(&z);
+  }
+}
+
 // The shared-buffer mark takes no bit of the caller's flag word: a caller's 0x8000 survives a new
 // buffer and growth, and does not keep rtFreeContext from giving the buffer back.
 TEST(Context, CallersFlagsAreNotTheLibrarysMarks) {

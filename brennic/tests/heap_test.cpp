@@ -41,12 +41,12 @@ TEST(Heap, FreePtrUnlinksThroughTheBlocksOwnLinks) {
   rtMemHeapFreePtr(&heap, second);
   EXPECT_EQ(heap->head, block(third));
   EXPECT_EQ(block(third)->next, block(first));
-  EXPECT_EQ(block(first)->prev, block(third));
+  EXPECT_EQ(HeapBlockPrev(block(first)), block(third));
   EXPECT_EQ(block(first)->next, nullptr);
 
   rtMemHeapFreePtr(&heap, third);
   EXPECT_EQ(heap->head, block(first));
-  EXPECT_EQ(block(first)->prev, nullptr);
+  EXPECT_EQ(HeapBlockPrev(block(first)), nullptr);
 
   rtMemHeapFreePtr(&heap, nullptr);  // no effect
   EXPECT_EQ(HeapBlocks(heap), 1u);

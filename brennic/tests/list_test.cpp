@@ -168,16 +168,22 @@ TEST_F(ListTest, FreeNodesLeavesElements) {
   EXPECT_EQ(list.head, nullptr);
 }
 
-// A node/element pair whose node was given another element still goes back as one block, and the
-// other element with it.
+// A node/element pair whose node was given another element: the list gives back the other
+// element and the node's half of the pair; the pair's own element, which the caller may have
+// put elsewhere, stays valid until it is given back too (here with rtMemHeapFreePtr).
 TEST_F(ListTest, FreeAllGivesBackAPairWhoseElementWasReplaced) {
   size_t base = HeapBlocks(ctxt.valueHeap);
-  void* pair = rtMemHeapAllocZ_ELEMDNODE(&ctxt.valueHeap, 16);
+  int64_t* pair = static_cast<int64_t*>(rtMemHeapAllocZ_ELEMDNODE(&ctxt.valueHeap, 8));
   ASSERT_NE(pair, nullptr);
+  *pair = 42;
   _Asn1RTDListNode* node = rtDListAppendNode(&ctxt, &list, pair);
   ASSERT_NE(node, nullptr);
   node->data = rtMemHeapAlloc(&ctxt.valueHeap, 16);
   rtDListFreeAll(&ctxt, &list);
+  EXPECT_EQ(HeapBlocks(ctxt.valueHeap), base + 1);
+  EXPECT_EQ(*pair, 42);
+  EXPECT_EQ(rtMemHeapRealloc(&ctxt.valueHeap, pair, 64), nullptr) << "not a block of its own";
+  rtMemHeapFreePtr(&ctxt.valueHeap, pair);
   EXPECT_EQ(HeapBlocks(ctxt.valueHeap), base);
   EXPECT_TRUE(HeapLinksConsistent(ctxt.valueHeap));
 }

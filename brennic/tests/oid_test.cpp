@@ -28,25 +28,29 @@ struct ParseCase {
   std::vector<uint32_t> arcs;
 };
 
-TEST(StrToOid, FollowsTheStrtoulConventionsPerComponent) {
+// Digits and single dots only; an arc that does not fit 32 bits is refused, never clamped.
+TEST(StrToOid, TakesDigitsAndDotsOnly) {
   const ParseCase cases[] = {
       {"1.2.840.113549", 1, {1, 2, 840, 113549}},
-      {"1..2", 1, {1, 0, 2}},         // empty component is 0
-      {"1.2.", 1, {1, 2, 0}},         // so is a trailing one
-      {".5", 1, {0, 5}},              // and a leading one
-      {"", 1, {0}},                   // the empty text is one arc 0
-      {"1.2a", 0, {1, 2}},            // stops after appending the bad arc
-      {"1.x.3", 0, {1, 0}},           // no conversion: stops at the x
-      {"1 .2", 0, {1}},               // a component must end at the dot
-      {". ", 0, {0, 0}},              // white space alone converts nothing
-      {" 1.\t+2.\n3", 1, {1, 2, 3}},  // leading white space and a plus sign
-      {"1.-1", 1, {1, 4294967295u}},  // minus gives the two's complement
-      {"-4294967295", 1, {1}},
-      {"4294967295.4294967296", 1, {4294967295u, 4294967295u}},  // saturates
-      {"99999999999999999999999", 1, {4294967295u}},
-      {"-99999999999999999999999", 1, {4294967295u}},
+      {"0.4294967295", 1, {0, 4294967295u}},
+      {"2.25.0329800735698586629295641978511506172918", 0, {2, 25}},  // a UUID arc
+      {"1.2.4294967296", 0, {1, 2}},
+      {"99999999999.1", 0, {}},
+      {"1.02", 1, {1, 2}},  // leading zeros are still digits
+      {"1..2", 0, {1}},
+      {"1.2.", 0, {1, 2}},
+      {".5", 0, {}},
+      {"", 0, {}},
+      {".", 0, {}},
+      {"1.2a", 0, {1, 2}},  // the arc before the bad character is kept
+      {"1.x.3", 0, {1}},
+      {"1 .2", 0, {1}},
+      {" 1.2", 0, {}},
+      {" -1.+2", 0, {}},
+      {"1.+2", 0, {1}},
+      {"1.-1", 0, {1}},
+      {"1.\t2", 0, {1}},
       {"0x10", 0, {0}},
-      {"+", 0, {0}},
       {"1.2 ", 0, {1, 2}},
   };
   for (const ParseCase& c : cases) {

@@ -2,7 +2,9 @@
 #include <brennic/asn1status.h>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,48 @@ TEST(ErrorInfo, NoTextsAndParametersAreDiscarded) {
   EXPECT_EQ(rtErrAddIntParm(&info, 42), 1);
   EXPECT_EQ(rtErrAddStrParm(&info, "parm"), 1);
   EXPECT_EQ(info.status, ASN1STAT_BAD_RANGE);
+}
+
+struct StatusCode {
+  int code;
+  const char* name;
+};
+const StatusCode kStatusCodes[] = {
+#define BRN_TEST_CODE(name, text) {ASN1STAT_##name, "ASN1STAT_" #name},
+    ASN1STAT_MAP(BRN_TEST_CODE)
+#undef BRN_TEST_CODE
+};
+
+TEST(StatusText, EveryCodeHasATextOfItsOwn) {
+  const std::string unknown = rtErrStatusText(1);
+  std::map<std::string, std::string> owner;  // text -> the code that has it
+  for (const StatusCode& c : kStatusCodes) {
+    const char* text = rtErrStatusText(c.code);
+    ASSERT_NE(text, nullptr) << c.name;
+    EXPECT_GT(std::string(text).size(), 0u) << c.name;
+    EXPECT_NE(text, unknown) << c.name;
+    auto inserted = owner.emplace(text, c.name);
+    EXPECT_TRUE(inserted.second) << c.name << " and " << inserted.first->second << ": " << text;
+  }
+  EXPECT_STREQ(rtErrStatusText(ASN1STAT_OK), "success");
+  EXPECT_STREQ(rtErrStatusText(ASN1STAT_NO_MEMORY), "out of memory");
+  EXPECT_STREQ(rtErrStatusText(ASN1STAT_BAD_UTF8), "malformed UTF-8");
+}
+
+TEST(StatusText, AnyOtherValueGetsTheUnknownText) {
+  std::map<int, bool> known;
+  for (const StatusCode& c : kStatusCodes) known[c.code] = true;
+  for (int value : {1, 2, 99, INT_MAX, INT_MIN, -100, -1000}) {
+    const char* text = rtErrStatusText(value);
+    ASSERT_NE(text, nullptr) << value;
+    EXPECT_STREQ(text, "unknown status") << value;
+  }
+  // Between the listed codes, too: only the list's values have texts of their own.
+  for (int value = -200; value <= 0; ++value) {
+    if (known.count(value) == 0) {
+      EXPECT_STREQ(rtErrStatusText(value), "unknown status") << value;
+    }
+  }
 }
 
 // Runs the hex dump into a temporary file and returns what it wrote.

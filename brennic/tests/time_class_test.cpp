@@ -315,6 +315,45 @@ TEST_F(TimeBase, GetTimeRefusesAnUnsetMinute) {
   EXPECT_EQ(t.getTime(), 1563096600LL);
 }
 
+// getTime() answers a failure with a negative number that is also a time of late 1969; the
+// status form keeps the two apart.
+TEST_F(TimeBase, GetTimeWithAStatusTellsFailuresFromTimesBefore1970) {
+  ScopedTimeZone zone("EST5EDT");
+#ifdef _WIN32
+  // The Windows runtime places no local time before 1970: a failure, which getTime() gives as -1.
+  const int kLocal1969 = ASN1STAT_BAD_VALUE;
+#else
+  const int kLocal1969 = 0;
+#endif
+  const struct {
+    const char* text;
+    int status;
+    long long seconds;  // written only on success
+  } cases[] = {
+      {"19691231235959Z", 0, -1},
+      {"19691231235929Z", 0, ASN1STAT_BAD_VALUE},  // the same number as the failure
+      {"19691231185929", kLocal1969, ASN1STAT_BAD_VALUE},  // local time of the zone above
+      {"20190714093015Z", 0, 1563096615LL},
+      {"20191314093015Z", ASN1STAT_BAD_VALUE, 0},
+      {"", ASN1STAT_BAD_VALUE, 0},
+  };
+  for (const auto& c : cases) {
+    const char* text = c.text;
+    GenTime t(*ctxt, text);
+    resetRecorded();
+    long long seconds = 12345;
+    EXPECT_EQ(t.getTimeValue(&seconds), c.status) << c.text;
+    EXPECT_EQ(recorded(), c.status) << c.text;
+    EXPECT_EQ(seconds, c.status == 0 ? c.seconds : 12345) << c.text;
+    if (c.status == 0) {
+      EXPECT_EQ(t.getTime(), c.seconds) << c.text;  // the specified form is unchanged
+    }
+  }
+  const char* text = "20190714093015Z";
+  GenTime t(*ctxt, text);
+  EXPECT_EQ(t.getTimeValue(nullptr), ASN1STAT_BAD_PARAM);
+}
+
 TEST_F(TimeBase, GetTimeOfALocalTextFollowsDaylightSaving) {
   ScopedTimeZone zone("EST5EDT");
   const char* summer = "20190714053015";

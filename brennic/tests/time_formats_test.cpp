@@ -26,7 +26,6 @@ TEST_F(TimeFormats, GeneralizedTimeTexts) {
       {"20190714093015Z", 0, 0, "2019-7-14 9:30:15 +0:0", 0, 1, "20190714093015Z"},
       {"2019071409", 0, 0, "2019-7-14 9:0:0 +0:0", 0, 0, "2019071409"},
       {"201907140930", 0, 0, "2019-7-14 9:30:0 +0:0", 0, 0, "201907140930"},
-      {"2019071409306", 0, 0, "2019-7-14 9:30:6 +0:0", 0, 0, "20190714093006"},
       {"20190714093015.5Z", 0, 0, "2019-7-14 9:30:15 +0:0", 5, 1, "20190714093015.5Z"},
       {"20190714093015,5Z", 0, 0, "2019-7-14 9:30:15 +0:0", 5, 1, "20190714093015.5Z"},
       {"20190714093015.5Z", 1, 0, "2019-7-14 9:30:15 +0:0", 5, 1, "20190714093015.5Z"},
@@ -61,6 +60,15 @@ TEST_F(TimeFormats, GeneralizedTimeTexts) {
       {"2019", 0, ASN1STAT_BAD_VALUE},
       {"hello", 0, ASN1STAT_BAD_VALUE},  // not empty, not a date
       {"-0190714093015Z", 0, ASN1STAT_BAD_VALUE},
+      // Every field is exactly its digits: no white space, sign or short field.
+      {"2019071409306", 0, ASN1STAT_BAD_VALUE},
+      {"2026 1230090055Z", 0, ASN1STAT_BAD_VALUE},
+      {"+0261230090055Z", 0, ASN1STAT_BAD_VALUE},
+      {"20261 230090055Z", 0, ASN1STAT_BAD_VALUE},
+      {"202612+3090055Z", 0, ASN1STAT_BAD_VALUE},
+      {"202612300 0055Z", 0, ASN1STAT_BAD_VALUE},
+      {"20261230090055+5", 0, ASN1STAT_BAD_VALUE},
+      {"20261230090055+053", 0, ASN1STAT_BAD_VALUE},
   };
   for (const ParseCase& c : cases) {
     const char* text = c.text;
@@ -200,6 +208,12 @@ TEST_F(TimeFormats, UtcTimeTexts) {
       {"190229000000Z", 0, ASN1STAT_BAD_VALUE},
       {"1907140Z", 0, ASN1STAT_BAD_VALUE},  // the minute is required
       {"19Z", 0, ASN1STAT_BAD_VALUE},
+      {"2612 3090055Z", 0, ASN1STAT_BAD_VALUE},
+      {"+61213090055Z", 0, ASN1STAT_BAD_VALUE},
+      {" 61213090055Z", 0, ASN1STAT_BAD_VALUE},
+      {"2612300 055Z", 0, ASN1STAT_BAD_VALUE},
+      {"26123009055Z", 0, ASN1STAT_BAD_VALUE},
+      {"261230090055+05 3", 0, ASN1STAT_BAD_VALUE},
   };
   for (const ParseCase& c : cases) {
     const char* text = c.text;

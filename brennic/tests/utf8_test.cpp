@@ -9,6 +9,7 @@
 #include "support/core_fixture.h"
 #include "support/failing_malloc.h"
 #include "support/reference_parsers.h"
+#include "support/utf8_levels.h"
 #include "types/utf8_runs.h"
 
 namespace {
@@ -31,15 +32,64 @@ struct DecodeCase {
   Units units;
 };
 
-TEST(UTF8ToWCS, DecodesTheSixByteFormInSixteenBits) {
+// The conversion tests run at every kernel level of the library (support/utf8_levels.h); a level
+// the processor lacks is skipped.
+class UTF8Level : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    if (!level_.reached()) GTEST_SKIP() << "the processor lacks " << Utf8LevelName(GetParam());
+  }
+
+ private:
+  Utf8LevelScope level_{GetParam()};
+};
+
+std::string LevelName(const ::testing::TestParamInfo<int>& info) {
+  return Utf8LevelName(info.param);
+}
+
+class UTF8ToWCS : public UTF8Level {};
+class WCSToUTF8 : public UTF8Level {};
+INSTANTIATE_TEST_SUITE_P(Level, UTF8ToWCS, ::testing::Range(0, kUtf8LevelCount), LevelName);
+INSTANTIATE_TEST_SUITE_P(Level, WCSToUTF8, ::testing::Range(0, kUtf8LevelCount), LevelName);
+
+// The same text in the middle of a longer one, so that the block kernels meet it: ASCII before
+// (pad bytes), and after it enough ASCII for a block to end beyond it.
+std::string InBlocks(const std::string& text, size_t pad) {
+  return std::string(pad, 'p') + text + std::string(40, 's');
+}
+
+TEST_P(UTF8ToWCS, DecodesUTF8IntoUTF16) {
   const DecodeCase cases[] = {
       {"A", 1, {0x41}},
       {"\xC3\xA9", 1, {0xE9}},
+      {"\xC2\x80", 1, {0x80}},
+      {"\xE0\xA0\x80", 1, {0x800}},
       {"\xE2\x82\xAC", 1, {0x20AC}},
-      {"\xF0\x9F\x98\x80", 1, {0xF600}},  // low 16 bits of 1F600
-      {"\xC0\x80", 1, {0x0000}},          // overlong forms are not refused
-      {"\xFD\xBF\xBF\xBF\xBF\xBF", 1, {0xFFFF}},
-      {"x\xE2\x82", 2, {0x78, 0x82}},  // cut off by the end: the bits read so far
+      {"\xEF\xBF\xBF", 1, {0xFFFF}},
+      // Above U+FFFF: the surrogate pair.
+      {"\xF0\x9F\x98\x80", 2, {0xD83D, 0xDE00}},
+      {"\xF0\x90\x80\x80", 2, {0xD800, 0xDC00}},
+      {"\xF4\x8F\xBF\xBF", 2, {0xDBFF, 0xDFFF}},
+      {"a\xF0\x9F\x8E\x89z", 4, {0x61, 0xD83C, 0xDF89, 0x7A}},
+      // The three-byte form of a lone surrogate is that unit (so every 16-bit text comes back).
+      {"\xED\xA0\xBD", 1, {0xD83D}},
+      {"\xED\xBF\xBF", 1, {0xDFFF}},
+      // Not UTF-8: overlong forms, values above U+10FFFF, the five- and six-byte forms, a text
+      // that ends inside a character, bad lead and continuation bytes.
+      {"\xC0\x80", -26, {}},
+      {"\xC0\xAF", -26, {}},
+      {"\xC1\xBF", -26, {}},
+      {"\xE0\x80\xAF", -26, {}},
+      {"\xE0\x9F\xBF", -26, {}},
+      {"\xF0\x80\x80\xAF", -26, {}},
+      {"\xF0\x8F\xBF\xBF", -26, {}},
+      {"\xF4\x90\x80\x80", -26, {}},
+      {"\xF7\xBF\xBF\xBF", -26, {}},
+      {"\xF8\x88\x80\x80\x80", -26, {}},
+      {"\xFD\xBF\xBF\xBF\xBF\xBF", -26, {}},
+      {"x\xE2\x82", -26, {0x78}},
+      {"x\xF0\x9F\x98", -26, {0x78}},
       {"\x80", -26, {}},
       {"ab\xC3\x41", -26, {0x61, 0x62}},  // the units before the bad character stay
       {"\xFE", -26, {}},
@@ -57,10 +107,22 @@ TEST(UTF8ToWCS, DecodesTheSixByteFormInSixteenBits) {
     EXPECT_EQ(reference::UTF8ToWCS(c.utf8, nullptr, 0), c.result < 0 ? c.result : 0);
     // With no array the text is only checked.
     EXPECT_EQ(rtUTF8ToWCS(nullptr, c.utf8, nullptr, 0), c.result < 0 ? c.result : 0) << c.utf8;
+    // At every offset inside longer text, where the block kernels see it: the same units
+    // between the padding, or the same refusal.
+    for (size_t pad = 0; pad < 20; ++pad) {
+      const std::string text = InBlocks(c.utf8, pad);
+      Units expected(pad, 'p');
+      expected.insert(expected.end(), c.units.begin(), c.units.end());
+      if (c.result >= 0) expected.insert(expected.end(), 40, 's');
+      EXPECT_EQ(ToWCS(text, 80, &units), c.result < 0 ? c.result : static_cast<int>(expected.size()))
+          << c.utf8 << " after " << pad;
+      EXPECT_EQ(units, expected) << c.utf8 << " after " << pad;
+      EXPECT_EQ(rtUTF8ToWCS(nullptr, text.c_str(), nullptr, 0), c.result < 0 ? c.result : 0);
+    }
   }
 }
 
-TEST(UTF8ToWCS, StopsWhenTheArrayIsFull) {
+TEST_P(UTF8ToWCS, StopsWhenTheArrayIsFull) {
   Units units;
   EXPECT_EQ(ToWCS("a\xC3\xA9z", 2, &units), -1);
   EXPECT_EQ(units, (Units{0x61, 0xE9}));
@@ -68,11 +130,19 @@ TEST(UTF8ToWCS, StopsWhenTheArrayIsFull) {
   // The full array is found before the bad byte that follows.
   EXPECT_EQ(ToWCS("ab\xFF", 2, &units), -1);
   EXPECT_EQ(ToWCS("a", 0, &units), -1);
+  // A surrogate pair is written whole or not at all.
+  EXPECT_EQ(ToWCS("a\xF0\x9F\x98\x80", 2, &units), -1);
+  EXPECT_EQ(units, (Units{0x61}));
+  EXPECT_EQ(ToWCS("a\xF0\x9F\x98\x80", 3, &units), 3);
+  EXPECT_EQ(ToWCS("\xF0\x9F\x98\x80", 1, &units), -1);
+  EXPECT_EQ(units, Units{});
+  // With one unit of room a bad character is still found as bad.
+  EXPECT_EQ(ToWCS("a\xF0\x80\x80\xAF", 2, &units), -26);
 }
 
 // Long texts of ASCII runs, 2-, 3- and 4-byte characters and errors at every position; every
 // array size around the run boundaries. The result must be the reference's, unit for unit.
-TEST(UTF8ToWCS, MatchesTheReferenceAcrossRunsAndArraySizes) {
+TEST_P(UTF8ToWCS, MatchesTheReferenceAcrossRunsAndArraySizes) {
   const char* pieces[] = {"abcdefghijklmnopqrstu",
                           "\xD0\x9F\xD1\x80\xD0\xB8",
                           "\xE2\x82\xAC",
@@ -80,14 +150,16 @@ TEST(UTF8ToWCS, MatchesTheReferenceAcrossRunsAndArraySizes) {
                           "0123456789",
                           "\xC3",
                           "\x80",
-                          "\xFB\xBF\xBF\xBF\xBF"};
+                          "\xFB\xBF\xBF\xBF\xBF",
+                          "\xC0\xAF",
+                          "\xF4\x90\x80\x80"};
   uint32_t seed = 7;
   for (int round = 0; round < 300; ++round) {
     std::string text;
     int n = 1 + round % 12;
     for (int i = 0; i < n; ++i) {
       seed = seed * 1103515245u + 12345u;
-      size_t k = (seed >> 16) % (round % 4 == 0 ? 8 : 5);
+      size_t k = (seed >> 16) % (round % 4 == 0 ? 10 : 5);
       text += pieces[k];
     }
     for (size_t size : {size_t{0}, size_t{1}, size_t{15}, size_t{16}, size_t{17}, size_t{31},
@@ -107,15 +179,19 @@ TEST(UTF8ToWCS, MatchesTheReferenceAcrossRunsAndArraySizes) {
 // look, with faults mixed in: both conversions must match the reference for every array size,
 // and leave every unit or byte of the array past what they report untouched, also when they
 // fail.
-TEST(UTF8ToWCS, MixedScriptsMatchTheReferenceAndWriteNothingMore) {
+TEST_P(UTF8ToWCS, MixedScriptsMatchTheReferenceAndWriteNothingMore) {
   const char* pieces[] = {"a", "Zq ", "\xD0\x96", "\xE2\x82\xAC", "\xE6\x9D\xB1",
                           "\xF0\x9F\x98\x80", "\xF4\x8F\xBF\xBF", "\xDF\xBF",
+                          "\xED\xA0\xBD", "\xF0\x90\x80\x80", "\xC2\x80", "\xE0\xA0\x80",
                           // faults and the forms only the character path takes
-                          "\x80", "\xC3", "\xE2\x82", "\xF8\x88\x80\x80\x80", "\xFE"};
+                          "\x80", "\xC3", "\xE2\x82", "\xF8\x88\x80\x80\x80", "\xFE", "\xC0\xAF",
+                          "\xC1\xBF", "\xE0\x9F\xBF", "\xF0\x8F\xBF\xBF", "\xF4\x90\x80\x80",
+                          "\xF5\x80\x80\x80"};
+  const size_t kValid = 12, kAll = sizeof pieces / sizeof pieces[0];
   uint32_t seed = 11;
   for (int round = 0; round < 400; ++round) {
     std::string text;
-    const size_t kinds = round % 3 == 0 ? 13 : 8;  // two rounds in three are free of faults
+    const size_t kinds = round % 3 == 0 ? kAll : kValid;  // two rounds in three are free of faults
     const int n = 10 + round % 40;
     for (int i = 0; i < n; ++i) {
       seed = seed * 1103515245u + 12345u;
@@ -133,9 +209,10 @@ TEST(UTF8ToWCS, MixedScriptsMatchTheReferenceAndWriteNothingMore) {
   }
 }
 
-TEST(WCSToUTF8, MixedUnitsMatchTheReferenceAndWriteNothingMore) {
-  const ASN1WCHAR kinds[] = {0x41,  0x20,   0x7F,   0x416,  0x20AC, 0x80,  0x7FF,
-                             0x800, 0x6771, 0xD83D, 0xDE00, 0xFFFF, 0x0000};
+TEST_P(WCSToUTF8, MixedUnitsMatchTheReferenceAndWriteNothingMore) {
+  // Surrogates of both halves, so that pairs, lone ones and pairs split by a block end all meet.
+  const ASN1WCHAR kinds[] = {0x41,  0x20,   0x7F,   0x416,  0x20AC, 0x80,   0x7FF,  0x800,
+                             0x6771, 0xD83D, 0xDE00, 0xFFFF, 0x0000, 0xDBFF, 0xDC00, 0xD800};
   uint32_t seed = 5;
   for (int round = 0; round < 400; ++round) {
     std::vector<ASN1WCHAR> text;
@@ -155,19 +232,74 @@ TEST(WCSToUTF8, MixedUnitsMatchTheReferenceAndWriteNothingMore) {
   }
 }
 
-TEST(WCSToUTF8, EncodesEachUnitOnItsOwn) {
+struct EncodeCase {
+  Units units;
+  int result;
+  const char* bytes;  // the bytes written when result >= 0
+};
+
+TEST_P(WCSToUTF8, EncodesUTF16AsUTF8) {
+  const EncodeCase cases[] = {
+      {{0x41, 0xE9, 0x20AC}, 6, "\x41\xC3\xA9\xE2\x82\xAC"},
+      {{0x0000, 0x07FF}, 3, "\x00\xDF\xBF"},
+      // A surrogate pair is its character's four bytes.
+      {{0xD83D, 0xDE00}, 4, "\xF0\x9F\x98\x80"},
+      {{0xD800, 0xDC00}, 4, "\xF0\x90\x80\x80"},
+      {{0xDBFF, 0xDFFF}, 4, "\xF4\x8F\xBF\xBF"},
+      {{0x61, 0xD83C, 0xDF89, 0x7A}, 6, "a\xF0\x9F\x8E\x89z"},
+      // Any other surrogate goes through as its three-byte form.
+      {{0xD83D}, 3, "\xED\xA0\xBD"},
+      {{0xDE00, 0xD83D}, 6, "\xED\xB8\x80\xED\xA0\xBD"},
+      {{0xD83D, 0xD83D, 0xDE00}, 7, "\xED\xA0\xBD\xF0\x9F\x98\x80"},
+      {{0xD83D, 0x41}, 4, "\xED\xA0\xBD\x41"},
+  };
+  for (const EncodeCase& c : cases) {
+    const size_t n = static_cast<size_t>(c.result);
+    // Alone, and between ASCII and units of every length, so that the block kernels meet it at
+    // every position.
+    for (size_t pad = 0; pad < 20; ++pad) {
+      Units text;
+      std::string expected;
+      // Odd paddings mix one-, two- and three-byte units; even ones are ASCII.
+      const ASN1WCHAR filler[] = {'p', 0x416, 0x6771};
+      const char* const fillerBytes[] = {"p", "\xD0\x96", "\xE6\x9D\xB1"};
+      for (size_t k = 0; k < pad; ++k) {
+        const size_t f = pad % 2 == 0 ? 0 : k % 3;
+        text.push_back(filler[f]);
+        expected += fillerBytes[f];
+      }
+      text.insert(text.end(), c.units.begin(), c.units.end());
+      expected.append(c.bytes, n);
+      text.insert(text.end(), 24, 's');
+      expected.append(24, 's');
+      std::vector<uint8_t> buf(expected.size() + 8, 0xEE);
+      ASSERT_EQ(rtWCSToUTF8(nullptr, reinterpret_cast<const ASN1WCHAR*>(text.data()), text.size(),
+                            buf.data(), expected.size()),
+                static_cast<int>(expected.size()))
+          << pad;
+      EXPECT_EQ(std::memcmp(buf.data(), expected.data(), expected.size()), 0) << pad;
+      EXPECT_EQ(buf[expected.size()], 0xEE);
+    }
+  }
+}
+
+TEST_P(WCSToUTF8, StopsWhenTheArrayIsFull) {
   const ASN1WCHAR text[] = {0x41, 0xE9, 0x20AC};
-  uint8_t buf[9];
-  EXPECT_EQ(rtWCSToUTF8(nullptr, text, 3, buf, 6), 6);
-  EXPECT_EQ(std::memcmp(buf, "\x41\xC3\xA9\xE2\x82\xAC", 6), 0);
+  uint8_t buf[9] = {};
   EXPECT_EQ(rtWCSToUTF8(nullptr, text, 3, buf, 5), -1);
   EXPECT_EQ(rtWCSToUTF8(nullptr, text, 1, buf, 0), -1);
-  const ASN1WCHAR pair[] = {0xD83D, 0xDE00, 0x0000, 0x07FF};
-  EXPECT_EQ(rtWCSToUTF8(nullptr, pair, 4, buf, 9), 9);
-  EXPECT_EQ(std::memcmp(buf, "\xED\xA0\xBD\xED\xB8\x80\x00\xDF\xBF", 9), 0);
+  // A pair needs its four bytes: with three, nothing of it is written.
+  const ASN1WCHAR pair[] = {0x61, 0xD83D, 0xDE00};
+  std::fill(buf, buf + 9, 0xEE);
+  EXPECT_EQ(rtWCSToUTF8(nullptr, pair, 3, buf, 4), -1);
+  EXPECT_EQ(std::memcmp(buf, "a\xEE\xEE\xEE\xEE", 5), 0);
+  EXPECT_EQ(rtWCSToUTF8(nullptr, pair, 3, buf, 5), 5);
+}
+
+TEST_P(WCSToUTF8, EveryUnitAndPairComesBack) {
 
   // Round trip of every 16-bit unit through both directions (the 0 unit excepted, which ends
-  // the UTF-8 text).
+  // the UTF-8 text): lone surrogates as they are, and the one pair DBFF DC00 among them.
   std::vector<ASN1WCHAR> all;
   for (uint32_t u = 1; u <= 0xFFFF; ++u) all.push_back(static_cast<ASN1WCHAR>(u));
   std::vector<uint8_t> utf8(3 * all.size() + 1);
@@ -178,9 +310,32 @@ TEST(WCSToUTF8, EncodesEachUnitOnItsOwn) {
   ASSERT_EQ(rtUTF8ToWCS(nullptr, reinterpret_cast<char*>(utf8.data()), back.data(), back.size()),
             static_cast<int>(all.size()));
   EXPECT_TRUE(back == all);
+
+  // Every 16-bit text comes back, surrogates in any order included; a character above U+FFFF
+  // comes back as one four-byte form.
+  uint32_t seed = 3;
+  for (int round = 0; round < 300; ++round) {
+    std::vector<ASN1WCHAR> text;
+    for (int k = 0; k < 1 + round % 50; ++k) {
+      seed = seed * 1103515245u + 12345u;
+      const ASN1WCHAR kinds[] = {0x41, 0x416, 0x6771, 0xD83D, 0xDE00, 0xDBFF, 0xDFFF};
+      text.push_back((seed >> 16) % 3 == 0 ? static_cast<ASN1WCHAR>(1 + (seed >> 8) % 0xFFFF)
+                                          : kinds[(seed >> 16) % 7]);
+    }
+    std::vector<uint8_t> bytes(3 * text.size() + 1);
+    n = rtWCSToUTF8(nullptr, text.data(), text.size(), bytes.data(), bytes.size() - 1);
+    ASSERT_GT(n, 0);
+    bytes[static_cast<size_t>(n)] = 0;
+    EXPECT_EQ(rtUTF8Len(reinterpret_cast<char*>(bytes.data())) >= 0, true);
+    std::vector<ASN1WCHAR> again(text.size());
+    ASSERT_EQ(rtUTF8ToWCS(nullptr, reinterpret_cast<char*>(bytes.data()), again.data(), again.size()),
+              static_cast<int>(text.size()))
+        << round;
+    EXPECT_TRUE(again == text) << round;
+  }
 }
 
-TEST(WCSToUTF8, FullArrayInsideAnAsciiRun) {
+TEST_P(WCSToUTF8, FullArrayInsideAnAsciiRun) {
   std::vector<ASN1WCHAR> text(40, 'q');
   text[20] = 0x44F;
   std::vector<uint8_t> buf(64, 0xEE);
@@ -194,7 +349,7 @@ TEST(WCSToUTF8, FullArrayInsideAnAsciiRun) {
 
 // Mixed one-, two- and three-byte units with every array size: a full array gives -1 with the
 // complete units that fit written and every later byte of the array untouched.
-TEST(WCSToUTF8, FullArrayInsideMixedText) {
+TEST_P(WCSToUTF8, FullArrayInsideMixedText) {
   std::vector<ASN1WCHAR> text;
   const ASN1WCHAR pattern[] = {0x41F, 0x440, 0x438, 0x20,   0x432, 0x435, 0x442, 0x2C, 0x20,
                                0x43C, 0x438, 0x440, 0x20AC, 0x21,  0x7FF, 0x80,  0x7F};
@@ -218,9 +373,10 @@ TEST(WCSToUTF8, FullArrayInsideMixedText) {
   }
 }
 
-// The portable block writer for units below 0x800 (the one used where the byte shuffle is
+#ifdef BRENNIC_UTF8_SSE2
+// The block writer for units below 0x800 (the one used where the byte shuffle is
 // missing) writes what the reference writes, on every mix of one- and two-byte units.
-TEST(WCSToUTF8, PortableShortUnitBlock) {
+TEST(WCSToUTF8Kernels, PortableShortUnitBlock) {
   for (unsigned mix = 0; mix < 256; ++mix) {
     ASN1WCHAR units[8];
     for (int k = 0; k < 8; ++k) {
@@ -230,15 +386,16 @@ TEST(WCSToUTF8, PortableShortUnitBlock) {
     uint8_t expected[16], got[19];
     int n = reference::WCSToUTF8(units, 8, expected, sizeof expected);
     size_t written = 0;
-    ASSERT_TRUE(brennic::detail::mixedUnits8(units, got, &written));
+    ASSERT_TRUE(brennic::detail::sse2::mixedUnits8(units, got, &written));
     ASSERT_EQ(written, static_cast<size_t>(n));
     EXPECT_EQ(std::memcmp(got, expected, written), 0) << mix;
   }
   const ASN1WCHAR wide[8] = {0x41, 0x800, 0x41, 0x41, 0x41, 0x41, 0x41, 0x41};
   uint8_t out[19];
   size_t written = 0;
-  EXPECT_FALSE(brennic::detail::mixedUnits8(wide, out, &written));
+  EXPECT_FALSE(brennic::detail::sse2::mixedUnits8(wide, out, &written));
 }
+#endif
 
 TEST(UTF8Char, SizesEncodingAndDecoding) {
   const struct {
@@ -288,15 +445,69 @@ TEST(UTF8Char, DecodeNeedsTheWholeSequenceWithinTheCount) {
   EXPECT_EQ(rtUTF8DecodeChar(nullptr, euro, nullptr), -26);
 }
 
-TEST(UTF8Len, CountsLeadBytes) {
-  EXPECT_EQ(rtUTF8Len("\xC3\xA9"
-                      "A"),
-            2);
-  EXPECT_EQ(rtUTF8Len("\xFF"), -26);
-  EXPECT_EQ(rtUTF8Len("ab\xE2"), 3);         // a cut-off sequence still counts
-  EXPECT_EQ(rtUTF8Len("\xE2\x41\x41z"), 2);  // skipped bytes are not checked
-  EXPECT_EQ(rtUTF8Len(""), 0);
-  EXPECT_EQ(reference::UTF8Len("ab\xE2"), 3);
+// The single-character decoder and the character count take the forms of up to six bytes
+// (31-bit values) and refuse what is not one of them: overlong forms among the rest.
+struct CharCase {
+  const char* bytes;
+  int32_t value;  // or -26
+  int32_t length;
+};
+
+TEST(UTF8Char, DecodeRefusesOverlongForms) {
+  const CharCase cases[] = {
+      {"\x2F", 0x2F, 1},
+      {"\xC2\x80", 0x80, 2},
+      {"\xED\xA0\xBD", 0xD83D, 3},  // a surrogate's form is taken like any other
+      {"\xF0\x9F\x98\x80", 0x1F600, 4},
+      {"\xF4\x90\x80\x80", 0x110000, 4},
+      {"\xF8\x88\x80\x80\x80", 0x200000, 5},
+      {"\xFC\x84\x80\x80\x80\x80", 0x4000000, 6},
+      {"\xC0\xAF", -26, 0},  // not "/"
+      {"\xC0\x80", -26, 0},
+      {"\xC1\xBF", -26, 0},
+      {"\xE0\x80\xAF", -26, 0},
+      {"\xE0\x9F\xBF", -26, 0},
+      {"\xF0\x80\x80\xAF", -26, 0},
+      {"\xF0\x8F\xBF\xBF", -26, 0},
+      {"\xF8\x87\xBF\xBF\xBF", -26, 0},
+      {"\xFC\x83\xBF\xBF\xBF\xBF", -26, 0},
+  };
+  for (const CharCase& c : cases) {
+    const int32_t size = static_cast<int32_t>(std::strlen(c.bytes));
+    int32_t count = size;
+    EXPECT_EQ(rtUTF8DecodeChar(nullptr, reinterpret_cast<const uint8_t*>(c.bytes), &count),
+              c.value)
+        << c.bytes;
+    EXPECT_EQ(count, c.value < 0 ? size : c.length) << c.bytes;
+    count = size;
+    EXPECT_EQ(reference::UTF8DecodeChar(reinterpret_cast<const uint8_t*>(c.bytes), &count),
+              c.value);
+    const std::string text = std::string("a") + c.bytes + "b";
+    EXPECT_EQ(rtUTF8Len(text.c_str()), c.value < 0 ? -26 : 3) << c.bytes;
+  }
+}
+
+TEST(UTF8Len, CountsWellFormedCharacters) {
+  const struct {
+    const char* text;
+    int result;
+  } cases[] = {
+      {"\xC3\xA9"
+       "A",
+       2},
+      {"a\xF0\x9F\x98\x80z", 3},
+      {"", 0},
+      {"\xFF", -26},
+      {"\x80", -26},
+      {"ab\xE2", -26},         // the text ends inside a character
+      {"\xE2\x41\x41z", -26},  // a continuation byte missing
+      {"\xC0\xAF", -26},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(rtUTF8Len(c.text), c.result) << c.text;
+    EXPECT_EQ(reference::UTF8Len(c.text), c.result) << c.text;
+  }
+  EXPECT_EQ(rtUTF8Len(nullptr), 0);
   EXPECT_EQ(rtUTF8LenBytes(nullptr), 0u);
   EXPECT_EQ(rtUTF8LenBytes("\xC3\xA9"), 2u);
 }
@@ -352,25 +563,73 @@ TEST_F(CharStrings, FailedAllocationLeavesAnEmptyString) {
   StopFailingMalloc();
 }
 
-TEST(UCSToWCS, DropsUnitsAboveSixteenBits) {
-  uint32_t units[] = {0x41, 0x1F600, 0x42};
-  Asn132BitCharString s = {3, units};
-  ASN1WCHAR out[10];
-  std::fill(out, out + 10, 0xEEEE);
-  EXPECT_EQ(rtUCSToWCSString(&s, out, 10), out);
-  EXPECT_EQ(out[0], 0x41);
-  EXPECT_EQ(out[1], 0x42);
-  EXPECT_EQ(out[2], 0);
-  std::fill(out, out + 10, 0xEEEE);
-  rtUCSToWCSString(&s, out, 2);  // full: no terminator
-  EXPECT_EQ(out[1], 0x42);
-  EXPECT_EQ(out[2], 0xEEEE);
-  rtUCSToWCSString(&s, out, 0);  // a size of 0 writes nothing
-  EXPECT_EQ(out[0], 0x41);
-  std::fill(out, out + 10, 0xEEEE);
-  rtUCSToWCSString(&s, out, 1);
-  EXPECT_EQ(out[0], 0x41);
-  EXPECT_EQ(out[1], 0xEEEE);
+// rtUCSToWCSString into an array of `size` units (filled with EEEE first): the units up to the
+// first EEEE.
+Units UCSToWCS(std::vector<uint32_t> chars, uint32_t size) {
+  Asn132BitCharString s = {static_cast<uint32_t>(chars.size()), chars.data()};
+  std::vector<ASN1WCHAR> out(size + 1, 0xEEEE);
+  EXPECT_EQ(rtUCSToWCSString(&s, out.data(), size), out.data());
+  EXPECT_EQ(out[size], 0xEEEE) << "wrote past the array";
+  Units units;
+  for (size_t i = 0; i < size && out[i] != 0xEEEE; ++i) units.push_back(out[i]);
+  return units;
+}
+
+TEST(UCSToWCS, WritesUTF16) {
+  const struct {
+    std::vector<uint32_t> chars;
+    uint32_t size;
+    Units units;
+  } cases[] = {
+      // Characters above U+FFFF become surrogate pairs.
+      {{0x41, 0x1F600, 0x42}, 10, {0x41, 0xD83D, 0xDE00, 0x42, 0}},
+      {{0x10000, 0x10FFFF}, 10, {0xD800, 0xDC00, 0xDBFF, 0xDFFF, 0}},
+      // Full: no terminator; a pair is written whole or not at all.
+      {{0x41, 0x1F600, 0x42}, 4, {0x41, 0xD83D, 0xDE00, 0x42}},
+      {{0x41, 0x1F600, 0x42}, 3, {0x41, 0xD83D, 0xDE00}},
+      {{0x41, 0x1F600, 0x42}, 2, {0x41}},
+      {{0x41, 0x42}, 2, {0x41, 0x42}},
+      {{0x41}, 1, {0x41}},
+      {{0x41}, 0, {}},  // a size of 0 writes nothing
+      // Surrogate values go through as they are; values above U+10FFFF, which UTF-16 cannot
+      // hold, become U+FFFD.
+      {{0xD83D, 0x41, 0xDE00}, 10, {0xD83D, 0x41, 0xDE00, 0}},
+      {{0x110000, 0x7FFFFFFF, 0x41}, 10, {0xFFFD, 0xFFFD, 0x41, 0}},
+      {{}, 10, {0}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(UCSToWCS(c.chars, c.size), c.units) << c.chars.size() << " chars, size " << c.size;
+  }
+}
+
+TEST_F(CharStrings, WideTextMakesCharactersOfPairs) {
+  Asn132BitCharString s;
+  const ASN1WCHAR text[] = {0x41, 0xD83D, 0xDE00, 0xDE00, 0xD83D, 0x42, 0xD83D, 0};
+  rtWCSToUCSString(&ctxt, text, &s, nullptr);
+  ASSERT_EQ(s.charCount, 6u);
+  const uint32_t expected[] = {0x41, 0x1F600, 0xDE00, 0xD83D, 0x42, 0xD83D};
+  EXPECT_TRUE(std::equal(expected, expected + 6, s.data));
+  // The alphabet judges the character, not its halves.
+  Asn1PermittedChars emoji = {0, nullptr, 0x1F000, 0x1FFFF};
+  rtWCSToUCSString(&ctxt, text, &s, &emoji);
+  ASSERT_EQ(s.charCount, 1u);
+  EXPECT_EQ(s.data[0], 0x1F600u);
+
+  // Any 16-bit text comes back unchanged from the 32-bit string.
+  uint32_t seed = 9;
+  for (int round = 0; round < 200; ++round) {
+    std::vector<ASN1WCHAR> wide;
+    for (int k = 0; k < 1 + round % 20; ++k) {
+      seed = seed * 1103515245u + 12345u;
+      const ASN1WCHAR kinds[] = {0x41, 0xD83D, 0xDE00, 0xDBFF, 0xDC00, 0xFFFF};
+      wide.push_back(kinds[(seed >> 16) % 6]);
+    }
+    wide.push_back(0);
+    rtWCSToUCSString(&ctxt, wide.data(), &s, nullptr);
+    std::vector<ASN1WCHAR> back(wide.size(), 0xEEEE);
+    rtUCSToWCSString(&s, back.data(), static_cast<uint32_t>(back.size()));
+    EXPECT_TRUE(back == wide) << round;
+  }
 }
 
 }  // namespace

@@ -78,9 +78,13 @@ BRENNIC_API int rtBigIntGetData(ASN1CTXT* pctxt, const ASN1BigNumber* pInt, uint
 BRENNIC_API int rtBigIntSetData(ASN1CTXT* pctxt, ASN1BigNumber* pInt, const uint8_t* contents,
                                 size_t n);
 
-/* An upper bound of the digits of the magnitude in the radix (one spare byte included):
+/* An estimate of the digits of the magnitude in the radix (one spare byte included):
  * (byteCount + 1) * 8192 / ceil(1024 * log2(radix rounded down to even)). Radices 2..17 are
- * estimated this way; any other radix gives 0. */
+ * estimated this way; any other radix gives 0.
+ * It is not a buffer size for rtBigIntToString: it counts no sign and no terminator, the octal
+ * text of a negative value can be two digits longer (-8388609 has 12 digits, estimate 10), and in
+ * radix 10 it falls below the digit count from 5852 magnitude bytes on. Allocate the sizes given
+ * at rtBigIntToString. */
 BRENNIC_API int rtBigIntDigitsNum(const ASN1BigNumber* pInt, int radix);
 
 /* Writes the value as zero-terminated text into str (strSize bytes).
@@ -89,6 +93,11 @@ BRENNIC_API int rtBigIntDigitsNum(const ASN1BigNumber* pInt, int radix);
  * - Radix 10: the digits, with "-" in front of a negative value; zero is "0".
  * - Radix 8: the octal digits of the magnitude, or of the two's-complement bytes of a negative
  *   value (no sign), always an even number of digits ("0377" for 255 and for -1); zero is "00".
+ *
+ * Bytes to allocate for str, terminator included, with len = rtBigIntGetDataLen(pInt):
+ *   radix 16: 2 * len + 1 (exact)        radix 8:  2 * ((4 * len + 2) / 3) + 1
+ *   radix 2:  8 * len + 1 (exact)        radix 10: pInt->byteCount * 241 / 100 + 3
+ * 8 * len + 1 is enough in every radix.
  *
  * RETURN VALUES
  *   0                       the text was written

@@ -51,7 +51,11 @@ BRENNIC_API int rtOctetBitLen(unsigned int octet);
  *     the bits after the count in its last byte and the bytes up to ceil(maxNumBits / 8) are
  *     cleared, so the array must hold that many bytes;
  *   - a caller's ASN1TDynBitStr (record binding): growable; the record's data pointer and
- *     bitLength are the object's slots and follow every change.
+ *     bitLength are the object's slots and follow every change. Binding, and every query
+ *     (length, cardinality, get, getBytes, copies, conversions, use as an operand), never
+ *     writes the record's bytes, which may be read-only (a value decoded in place from a mapped
+ *     file): bits past bitLength in its last byte read as zero. The first change (set, clear,
+ *     invert, a logic operation or shift on this object) clears those bits in place.
  * A fixed string never grows its buffer (ASN1STAT_CAPACITY, -5). A growable one grows to the
  * needed bytes plus 1024 from the context's value heap; when the bytes were the caller's, they
  * are copied into the new block first.
@@ -229,6 +233,16 @@ class BRENNIC_API ASN1CBitStr : public ASN1CType {
   bool freesBuffer() const;
   /* Before init: frees a block only this object refers to; the next bytes are the caller's. */
   void releaseForRebinding();
+  /* A caller's record is bound as it is: bits past its count in its last byte are not cleared
+   * (its bytes may be read-only). While such bits are there (ownBitStr.bitLength, unused while a
+   * record is bound, holds 1), the queries read them as zero and the first change clears them. */
+  bool tailIsStale() const;
+  /* The bits of the last used byte that belong to the value. */
+  unsigned char lastUnitMask() const;
+  /* Notes at binding whether the last used byte holds bits past the count. */
+  void noteStaleTail();
+  /* Before a change: clears bits past the count in the caller's bytes. */
+  void clearStaleTail();
   int recordStatus(int status);
   int checkIndex(unsigned int bitIndex) const;
   int checkRange(unsigned int fromIndex, unsigned int toIndex) const;

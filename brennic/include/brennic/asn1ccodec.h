@@ -19,12 +19,17 @@
 #include <brennic/asn1codecvalues.h>
 #include <brennic/asn1ctype.h>
 #include <brennic/asn1seqoflist.h>
+#include <brennic/oscstream.h>
 
-/* Decodes size bytes at data (which must outlive the buffer and every value decoded from it).
- * Without a context, or when rtDecInit fails, every member returns initStatus(). */
+/* Decodes size bytes at data (which must outlive the buffer and every value decoded from it), or a
+ * stream. Without a context, or when the decoder cannot start, every member returns initStatus(). */
 class BRENNIC_API ASN1BERDecodeBuffer : public ASN1MessageBuffer {
  public:
   ASN1BERDecodeBuffer(const uint8_t* data, size_t size, int mode = ASN1_DER);
+  /* Decodes an input stream (rtDecInitStream) a window at a time. The buffer shares the stream's
+   * context, whose value heap then holds the values decoded; getMsgPtr() is null and getMsgLen()
+   * 0, as the message is not in memory. */
+  ASN1BERDecodeBuffer(OSCInputStream& stream, int mode = ASN1_DER);
   ~ASN1BERDecodeBuffer() override;
   ASN1BERDecodeBuffer(const ASN1BERDecodeBuffer&) = delete;
   ASN1BERDecodeBuffer& operator=(const ASN1BERDecodeBuffer&) = delete;

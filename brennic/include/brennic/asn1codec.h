@@ -193,8 +193,9 @@ BRENNIC_API int rtDecAtEnd(ASN1Decoder* pdec);
  * A previous element's contents that were neither taken, skipped nor entered are skipped first. */
 BRENNIC_API int rtDecNext(ASN1Decoder* pdec, ASN1Element* pel);
 
-/* rtDecNext that also requires the tag word and form; ASN1STAT_BAD_TAG when they differ (the
- * element is then not consumed: a later rtDecNext reads it again). */
+/* rtDecNext that also requires the tag word and form; ASN1STAT_BAD_TAG when they differ, which
+ * fails the decoder as any other failure does. To test for an OPTIONAL element, use rtDecPeek
+ * (or rtDecPeekTag of <brennic/asn1codecvalues.h>) first. */
 BRENNIC_API int rtDecExpect(ASN1Decoder* pdec, ASN1TagWord tag, int constructed, ASN1Element* pel);
 
 /* Reads the next element's header without consuming it. 0 or the status of rtDecNext. */

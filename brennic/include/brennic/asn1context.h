@@ -53,7 +53,10 @@ typedef struct Asn1AllocFuncs {
  * is the address just past it. */
 typedef struct Asn1HeapBlock {
   struct Asn1HeapBlock* next; /* next older block, null for the oldest */
-  struct Asn1HeapBlock* prev; /* next newer block, null for the newest (the head) */
+  /* Next newer block, null for the newest (the head), stored with its lowest bit set: that mark
+   * tells the memory of a block from the element of a node/element pair (whose node's back link
+   * lies in front of it). Clear the bit before following the link. */
+  struct Asn1HeapBlock* prev;
 } Asn1HeapBlock;
 
 typedef struct Asn1HeapRecord {
@@ -133,7 +136,15 @@ BRENNIC_API void rtCtxtSetFlag(ASN1CTXT* pctxt, uint16_t mask);
  * record and the nodes of userList1/userList2 (while those lists belong to this context), for the
  * message heap an unshared dynamic message buffer. Other blocks taken from the old heap stay
  * there; giving one of them back through the new heap takes it out of the old one, or, when it is
- * one of the old heap's ends, leaves it to the old heap's release (see rtMemHeapFreePtr). */
+ * one of the old heap's ends, leaves it to the old heap's release (see rtMemHeapFreePtr).
+ *
+ * A dynamic message buffer shared through rtCopyContext stays where it is while its heap lives
+ * on; when the switch gives up the last reference to the heap that holds it (either slot), it
+ * moves to the context's message heap, so that bufData never points into a heap that is gone.
+ *
+ * A source context whose slot holds no heap (one that was freed, or never initialised) has
+ * nothing to share: the switch is refused, pctxt keeps its heap and every block in it, and
+ * ASN1STAT_NOT_INIT is recorded in pctxt's errInfo (set-if-empty). */
 BRENNIC_API void rtCtxtSetMemHeap(ASN1CTXT* pctxt, ASN1CTXT* pSrcCtxt);
 BRENNIC_API void rtCtxtSetMsgMemHeap(ASN1CTXT* pctxt, ASN1CTXT* pSrcCtxt);
 
@@ -151,9 +162,13 @@ BRENNIC_API void* rtMemHeapAllocZ(Asn1HeapRecord** ppHeap, int32_t nbytes);
 
 /* One cleared allocation holding a list node directly followed by an element of nbytes; returns
  * the element (null on failure), aligned as malloc aligns. rtDListAppendNode links it without a
- * further allocation and rtDListFreeAll gives the pair back as one block; rtDListFreeNodes leaves
- * such a pair to the heap. The element is not a block of its own: give it back with the list
- * (rtDListFreeAll), not with rtMemHeapFreePtr. */
+ * further allocation. The pair is one block with two halves that are given back apart: the node
+ * by rtDListFreeAll or rtDListFreeNodes of the list that holds it, the element by
+ * rtDListFreeAll of a list that holds it (whichever node that is) or by rtMemHeapFreePtr. The
+ * block goes back, once, when both halves have; so an element moved to another node or list
+ * stays valid until it is given back itself, and a node unlinked without being freed (or an
+ * element never given back) keeps the block for the heap's release. rtMemHeapRealloc of such an
+ * element gives null. */
 BRENNIC_API void* rtMemHeapAllocZ_ELEMDNODE(Asn1HeapRecord** ppHeap, int32_t nbytes);
 
 /* Resizes a block to nbytes, keeping its contents up to the smaller of the two sizes; the result

@@ -85,12 +85,15 @@ BRENNIC_API void rtDListRemove(_Asn1RTDList* pList, _Asn1RTDListNode* node);
 
 /* Gives every node back to the context's value heap (elements untouched) and empties the list.
  * A node allocated together with its element (rtMemHeapAllocZ_ELEMDNODE) shares the element's
- * block, so it stays with the element in the heap and goes when the heap is released. */
+ * block: the block stays, the element readable, until the element is given back as well (see
+ * rtMemHeapAllocZ_ELEMDNODE) or the heap is released. */
 BRENNIC_API void rtDListFreeNodes(ASN1CTXT* pctxt, _Asn1RTDList* pList);
 
-/* Gives every element and every node back to the value heap and empties the list. An element
- * that shares its node's allocation (rtMemHeapAllocZ_ELEMDNODE) goes back with its node; when
- * the node was given another element since, that element is given back too. */
+/* Gives every element and every node back to the value heap and empties the list. Every block
+ * goes back exactly once, whatever was moved: a node and an element that share an allocation
+ * (rtMemHeapAllocZ_ELEMDNODE) are given back as the two halves of that block, which goes when
+ * both have, so elements swapped between such nodes, or moved to another list, are given back
+ * once with whichever list holds them and never take another list's node or element along. */
 BRENNIC_API void rtDListFreeAll(ASN1CTXT* pctxt, _Asn1RTDList* pList);
 
 /* Copies elemSize bytes of every element, in list order, into an array.

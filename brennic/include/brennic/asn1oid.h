@@ -50,17 +50,15 @@ BRENNIC_API uint8_t rtCmpOID(const char* name, const ASN1OBJID* pValue, const AS
 
 /* Parses dotted text ("1.2.840.113549") into *pOID.
  *
- * Each component is converted as strtoul does in base 10 with a 32-bit unsigned long: leading
- * white space is skipped, a sign is accepted ("-1" is 4294967295, the two's complement), and a
- * magnitude above 4294967295 gives 4294967295. An empty component (two dots in a row, a leading
- * or trailing dot, an empty text) is the arc 0. A component must end at a dot or at the end of
- * the text.
+ * The text is arcs separated by single dots; an arc is one or more decimal digits with a value
+ * of at most 4294967295 (leading zeros are allowed). Anything else is refused: white space, a
+ * sign, an empty arc ("1..2", ".1", "1."), the empty text, an arc that does not fit 32 bits.
  *
  * RETURN VALUES
  *   1  the whole text was read; count and arcs hold the value
- *   0  a component ended at another character, the text has more than ASN1OBJID_MAXARCS arcs
- *      (the first ASN1OBJID_MAXARCS are kept), or an argument is null; the record holds the
- *      arcs read so far */
+ *   0  the text is malformed, it has more than ASN1OBJID_MAXARCS arcs (the first
+ *      ASN1OBJID_MAXARCS are kept), or an argument is null; the record holds the arcs read
+ *      before the fault (an arc of digits followed by another character is among them) */
 BRENNIC_API uint8_t rtStrToOid(const char* text, ASN1OBJID* pOID);
 
 /* Writes the dotted text of *pOID into buf (bufSize bytes, terminator included): "1.2.840".

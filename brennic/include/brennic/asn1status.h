@@ -3,7 +3,11 @@
  * Every status is a 32-bit signed integer: 0 is success, every failure is negative. A function
  * that fails returns its code and, where it has a context, records it in the context's error
  * information by the set-if-empty rule: the code is stored only when the record holds 0, so the
- * first failure since the last reset wins. The library has no message texts for the codes. */
+ * first failure since the last reset wins. rtErrStatusText gives a short English text for a code.
+ *
+ * Every code is listed once in ASN1STAT_MAP below with its short text. A new code is a #define
+ * here and a line in the map, which gives rtErrStatusText its text (the library's export check
+ * refuses a code without a line). */
 #ifndef BRENNIC_ASN1STATUS_H
 #define BRENNIC_ASN1STATUS_H
 
@@ -57,6 +61,35 @@ extern "C" {
 /* the operation is not supported by this class */
 #define ASN1STAT_NOT_SUPPORTED (-99)
 
+/* Every status code and its short text (lower case, no full stop), in the manner of an X-macro:
+ * XX(NAME, text) for ASN1STAT_NAME. Expand it with a macro of your own to build tables or switch
+ * cases, for instance
+ *   #define CASE(name, text) case ASN1STAT_##name: return #name;
+ *   switch (status) { ASN1STAT_MAP(CASE) }
+ * Texts are distinct, so that a text names its code. */
+#define ASN1STAT_MAP(XX)                                         \
+  XX(OK, "success")                                              \
+  XX(BUF_OVERFLOW, "output buffer full")                         \
+  XX(END_OF_INPUT, "input ends inside an element")               \
+  XX(BAD_TAG, "malformed or unexpected tag")                     \
+  XX(BAD_LENGTH, "malformed length or contents past their end")  \
+  XX(CAPACITY, "fixed capacity exceeded")                        \
+  XX(BAD_ENCODING, "encoding not allowed by the rules in use")   \
+  XX(TOO_DEEP, "elements nested too deeply")                     \
+  XX(END_OF_LIST, "iterator past the end of the list")           \
+  XX(NO_MEMORY, "out of memory")                                 \
+  XX(OUT_TOO_SMALL, "output array too small")                    \
+  XX(BAD_NUMBER, "malformed number text")                        \
+  XX(BAD_RANGE, "bit range ends before it starts")               \
+  XX(BAD_UTF8, "malformed UTF-8")                                \
+  XX(LIST_CHANGED, "list changed during iteration")              \
+  XX(NO_CURRENT, "iterator has no current element")              \
+  XX(BIT_INDEX, "bit index out of bounds")                       \
+  XX(BAD_PARAM, "invalid argument")                              \
+  XX(BAD_VALUE, "value out of range or malformed")               \
+  XX(NOT_INIT, "not initialised")                                \
+  XX(NOT_SUPPORTED, "operation not supported")
+
 /* Error information of a context (its errInfo field). Only status is read or written by the
  * library; the room in front of it is reserved, zeroed with the context and never read. */
 typedef struct Asn1ErrorInfo {
@@ -79,8 +112,14 @@ BRENNIC_API int rtErrCopyData(const Asn1ErrorInfo* pSrc, Asn1ErrorInfo* pDest);
  * prints nothing. */
 BRENNIC_API void rtErrPrint(const Asn1ErrorInfo* pErrInfo);
 
-/* There are no message texts: returns a constant empty text for any argument. */
+/* Returns a constant empty text for any argument; for the text of a code see rtErrStatusText. */
 BRENNIC_API const char* rtErrGetText(const void* unused);
+
+/* A short English text for a status code, the one of ASN1STAT_MAP ("out of memory" for
+ * ASN1STAT_NO_MEMORY); "unknown status" for any other value. The text is constant, never null,
+ * and not to be freed. Useful with rtErrPrint's number:
+ *   fprintf(stderr, "failed: %s (%d)\n", rtErrStatusText(ctxt.errInfo.status), ctxt.errInfo.status); */
+BRENNIC_API const char* rtErrStatusText(int status);
 
 /* Error parameters are not kept: both discard their argument and return 1. */
 BRENNIC_API int rtErrAddIntParm(Asn1ErrorInfo* pErrInfo, int errParm);

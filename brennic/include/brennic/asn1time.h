@@ -37,13 +37,14 @@ typedef struct ASN1TimeFields {
 
 /* Parses zero-terminated GeneralizedTime text: YYYYMMDDHH[MM[SS[(.|,)fraction]]][Z|(+|-)hh[mm]].
  *
- * The date is read as sscanf reads "%4d%2d%2d" (white space and a sign are accepted before each
- * field, which may be shorter than its width); hour, minute, second and the offset are then taken
- * at their fixed positions 8, 10, 12 and after them, each one or two digits. Missing minutes or
- * seconds are 0. A fraction needs the seconds; up to 20 digits are kept and anything after them
- * is not examined (so more digits make the time local). "Z" must end the text; characters after
- * an offset, or after a time without a zone, are not examined. Offsets: hours at most 12, minutes
- * 0..59, both negative after "-". No position beyond the terminator is read: a text that ends
+ * Every field is exactly its digits at its fixed position (year 0-3, month 4-5, day 6-7, hour
+ * 8-9, minute 10-11, second 12-13, then the offset's hh and mm): white space, a sign or a single
+ * digit where a field is gives ASN1STAT_BAD_VALUE. Missing minutes or seconds are 0. A fraction
+ * needs the seconds; up to 20 digits are kept and further digits are read over. The text ends
+ * after the zone ("Z" or the offset), or after the last field of a time without a zone: anything
+ * else after them gives ASN1STAT_BAD_VALUE. Offsets: hours at most 12, minutes
+ * 0..59, both negative after "-". An offset of zero ("+0000", "-00") is UTC: utcFlag 1, as for
+ * "Z". No position beyond the terminator is read: a text that ends
  * early simply lacks the later components.
  *
  * RETURN VALUES
@@ -54,10 +55,11 @@ BRENNIC_API int rtParseGeneralizedTime(ASN1CTXT* pctxt, const char* text, ASN1Ti
 
 /* Parses zero-terminated UTCTime text: YYMMDDHHMM[SS](Z|(+|-)hhmm).
  *
- * The date is read as sscanf reads "%2d%2d%2d"; years 0..49 become 2000..2049 and 50..99 become
- * 1950..1999. Hour and minute (positions 6 and 8) are required, the second (position 10) is
- * optional; a zone is required and no fraction is accepted. "Z" must end the text; characters
- * after an offset are not examined. The fraction of the record is set empty.
+ * Every field is exactly its two digits at its fixed position, as for rtParseGeneralizedTime;
+ * years 0..49 become 2000..2049 and 50..99 become 1950..1999. Hour and minute (positions 6 and 8)
+ * are required, the second (position 10) is optional; a zone is required and no fraction is
+ * accepted. An offset of zero ("+0000", "-0000") is UTC: utcFlag 1, as for "Z". The zone ends
+ * the text: anything after it gives ASN1STAT_BAD_VALUE. The fraction of the record is set empty.
  *
  * RETURN VALUES
  *   0                   *pFields holds the time

@@ -99,6 +99,13 @@ class BRENNIC_API ASN1CTime : public ASN1CType {
    * is read in the machine's time zone, daylight saving as the runtime determines it. A failed
    * reading gives its status; unset fields (minute included) give ASN1STAT_BAD_VALUE. */
   virtual long long getTime();
+  /* The same time with the status apart, since getTime()'s failures (negative statuses) are
+   * also the times of the last seconds of 1969: 0 with the time stored in *pTime, or a negative
+   * status with *pTime untouched (the failures of getTime(), recorded as it records them;
+   * ASN1STAT_BAD_VALUE as well when the machine's calendar cannot place a local time;
+   * ASN1STAT_BAD_PARAM for a null pTime). A name of its own rather than an overload, so that
+   * &ASN1CTime::getTime still names one function. */
+  int getTimeValue(long long* pTime);
 
   /* Setters: ASN1STAT_BAD_VALUE (-31) for an argument out of range, else read the text if
    * needed, store, rewrite the text and return 0. The date checks of setYear, setMonth and setDay
@@ -205,6 +212,8 @@ class BRENNIC_API ASN1CTime : public ASN1CType {
 
  private:
   void bindText(char** ref, int size, unsigned char useDER);
+  /* The fields as a local time for the machine's calendar. */
+  void localFields(struct tm* fields) const;
 };
 
 /* GeneralizedTime: YYYYMMDDHH[MM[SS[(.|,)F...]]][Z|(+|-)hh[mm]].
@@ -212,7 +221,8 @@ class BRENNIC_API ASN1CTime : public ASN1CType {
  * utcFlag and is written back as "Z". A DER object over an empty text has utcFlag set. The writer
  * leaves out trailing zero minute and second (unless DER), writes a fraction above 0 after the
  * second, and with DER or utcFlag writes the UTC time with "Z" (the fields keep the local time and
- * the offset). A non-empty text that does not begin with a date, and a fraction separator not
+ * the offset). Every field is exactly its digits at its fixed position (no white space, sign or
+ * single digit). A non-empty text that does not begin with a date, and a fraction separator not
  * followed by a digit, are malformed (ASN1STAT_BAD_VALUE). An empty text unsets the fields. */
 class BRENNIC_API ASN1CGeneralizedTime : public ASN1CTime {
  public:
@@ -249,7 +259,7 @@ class BRENNIC_API ASN1CGeneralizedTime : public ASN1CTime {
 };
 
 /* UTCTime: YYMMDDhhmm[ss](Z|(+|-)hhmm). Two-digit years 50..99 are the 1900s, 00..49 the
- * 2000s. An offset of zero ("+0000", "-0000") is UTC: it sets utcFlag and is written back as "Z".
+ * 2000s. Every field is exactly its two digits at its fixed position. An offset of zero ("+0000", "-0000") is UTC: it sets utcFlag and is written back as "Z".
  * A UTCTime has no fraction and always a zone: the writer always writes the seconds and
  * fails (after writing the date and time) when neither utcFlag, DER nor an offset gives a zone.
  * A new or cleared object has hour and minute unset and utcFlag 1. */

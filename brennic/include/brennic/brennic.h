@@ -3,6 +3,7 @@
 #define BRENNIC_BRENNIC_H
 
 #include <brennic/rtconfig.h>
+#include <brennic/rtversion.h>
 #include <brennic/asn1status.h>
 #include <brennic/asn1context.h>
 #include <brennic/asn1membuf.h>

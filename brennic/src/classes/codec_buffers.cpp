@@ -9,6 +9,14 @@ ASN1BERDecodeBuffer::ASN1BERDecodeBuffer(const uint8_t* data, size_t size, int m
   if (pctxt != 0) mInitStatus = rtDecInit(&mDec, pctxt, data, size, mode);
 }
 
+ASN1BERDecodeBuffer::ASN1BERDecodeBuffer(OSCInputStream& stream, int mode)
+    : ASN1MessageBuffer(BERDecode), mData(0), mSize(0), mInitStatus(ASN1STAT_NOT_INIT) {
+  memset(&mDec, 0, sizeof mDec);
+  mpContext = stream.getContext();  // the context of its own goes; the stream's is shared
+  ASN1CTXT* pctxt = getCtxtPtr();
+  if (pctxt != 0) mInitStatus = rtDecInitStream(&mDec, pctxt, mode);
+}
+
 ASN1BERDecodeBuffer::~ASN1BERDecodeBuffer() {
   if (mInitStatus == 0) rtDecEnd(&mDec);
 }

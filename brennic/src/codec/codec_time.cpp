@@ -76,7 +76,13 @@ int decodeTime(ASN1Decoder* pdec, ASN1TagWord tag, uint32_t universal, ASN1TimeF
   const uint8_t* p;
   size_t n;
   if (pdec == nullptr) return ASN1STAT_BAD_PARAM;
-  int status = brnValString(pdec, tag, universal, &el, &p, &n);
+  // A primitive time is taken where it stands (in stream mode the window holds it until the next
+  // read, and it is copied into text below before that): rtDecString would keep a copy of every
+  // time in the value heap, so reading a stream of many times would grow without bound. Only a
+  // constructed (BER) time is joined.
+  int status = brnValNext(pdec, brnValTag(tag, universal), -1, &el);
+  if (status != 0) return status;
+  status = el.constructed ? rtDecString(pdec, &el, &p, &n) : rtDecContents(pdec, &el, &p, &n);
   if (status != 0) return status;
   if (n > kMaxText) return brnValFail(pdec, &el, ASN1STAT_BAD_VALUE);
   const bool utc = universal == ASN1_TAG_UTC_TIME;

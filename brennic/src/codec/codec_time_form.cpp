@@ -29,19 +29,6 @@ bool parse(uint32_t number, const uint8_t* c, size_t n, ASN1TimeFields* f) {
   return stat == 0;
 }
 
-// Fields from days since 1970-01-01 (the inverse of calendar::daysFromCivil).
-void civilFromDays(int64_t z, int64_t* y, int* m, int* d) {
-  z += 719468;
-  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const int64_t doe = z - era * 146097;
-  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const int64_t mp = (5 * doy + 2) / 153;
-  *d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  *m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  *y = yoe + era * 400 + (*m <= 2);
-}
-
 void put(uint8_t* out, size_t* at, int64_t value, int digits) {
   for (int i = digits - 1; i >= 0; i--) {
     out[*at + static_cast<size_t>(i)] = static_cast<uint8_t>('0' + value % 10);
@@ -81,7 +68,7 @@ extern "C" int brnDerTimeForm(uint32_t number, const uint8_t* c, size_t n, uint8
   int64_t secs = t - days * 86400;
   int64_t year;
   int month, day;
-  civilFromDays(days, &year, &month, &day);
+  brennic::calendar::civilFromDays(days, &year, &month, &day);
   size_t at = 0;
   if (number == ASN1_TAG_UTC_TIME) {
     if (year < 1950 || year > 2049) return ASN1STAT_BAD_VALUE;

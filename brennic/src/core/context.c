@@ -105,16 +105,33 @@ static void moveListNodes(ASN1CTXT* pctxt, Asn1SingleList* list, Asn1HeapRecord*
   }
 }
 
+/* A dynamic buffer that the heap about to lose its last reference holds (one shared through
+ * rtCopyContext, which switches leave in place) moves to the heap the context keeps for its
+ * buffers, so that bufData never points into a heap that is gone. */
+static void keepBufferAlive(ASN1CTXT* pctxt, Asn1HeapRecord* dying, Asn1HeapRecord* to) {
+  if (dying == NULL || to == NULL || dying == to || dying->refCount != 1) return;
+  if (pctxt->bufDynamic != 1 || pctxt->bufData == NULL) return;
+  if (brnHeapFindBlock(dying, pctxt->bufData) != NULL) {
+    brnHeapMoveBlock(dying, to, pctxt->bufData);
+  }
+}
+
 void rtCtxtSetMemHeap(ASN1CTXT* pctxt, ASN1CTXT* pSrcCtxt) {
   Asn1HeapRecord* to;
   if (pctxt == NULL || pSrcCtxt == NULL) return;
   to = pSrcCtxt->valueHeap;
   if (pctxt->valueHeap == to) return;
+  /* Nothing to share: the context keeps its heap and the blocks in it. */
+  if (to == NULL) {
+    brnRecord(pctxt, ASN1STAT_NOT_INIT);
+    return;
+  }
   /* The context's own blocks follow it: the old heap may go with this release. */
-  if (pctxt->valueHeap != NULL && to != NULL) {
+  if (pctxt->valueHeap != NULL) {
     if (pctxt->stream != NULL) brnHeapMoveBlock(pctxt->valueHeap, to, pctxt->stream);
     moveListNodes(pctxt, &pctxt->userList1, to);
     moveListNodes(pctxt, &pctxt->userList2, to);
+    keepBufferAlive(pctxt, pctxt->valueHeap, pctxt->msgHeap);
   }
   shareHeap(&pctxt->valueHeap, to);
 }
@@ -124,9 +141,16 @@ void rtCtxtSetMsgMemHeap(ASN1CTXT* pctxt, ASN1CTXT* pSrcCtxt) {
   if (pctxt == NULL || pSrcCtxt == NULL) return;
   to = pSrcCtxt->msgHeap;
   if (pctxt->msgHeap == to) return;
-  if (pctxt->msgHeap != NULL && to != NULL && pctxt->bufDynamic == 1 && pctxt->bufData != NULL &&
-      !pctxt->bufShared) {
-    brnHeapMoveBlock(pctxt->msgHeap, to, pctxt->bufData);
+  if (to == NULL) {
+    brnRecord(pctxt, ASN1STAT_NOT_INIT);
+    return;
+  }
+  if (pctxt->msgHeap != NULL && pctxt->bufDynamic == 1 && pctxt->bufData != NULL) {
+    if (!pctxt->bufShared) {
+      brnHeapMoveBlock(pctxt->msgHeap, to, pctxt->bufData);
+    } else {
+      keepBufferAlive(pctxt, pctxt->msgHeap, to);
+    }
   }
   shareHeap(&pctxt->msgHeap, to);
 }

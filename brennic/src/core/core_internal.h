@@ -38,23 +38,52 @@ int brnHeapCanUnlink(const Asn1HeapRecord* heap, const void* mem);
  * allocator table, so the block can be given back through either. */
 void brnHeapMoveBlock(Asn1HeapRecord* from, Asn1HeapRecord* to, void* mem);
 
-/* rtMemHeapAllocZ_ELEMDNODE's block: [self pointer][node][element]. Two pointers of block header
- * plus the pointer in front of the node put the element on malloc's alignment (the node is three
- * pointers), and the node still lies directly in front of the element. The self pointer holds the
- * node's own address and marks the pair: in front of any other node lies its block header's prev
- * link, which never points into the block itself. */
+/* A block's back link is stored with its lowest bit set: the word just in front of the memory of
+ * every block is odd, which tells a block's memory from the element of a node/element pair (in
+ * front of which lies the node's back link, a real pointer). */
+#define BRN_BLOCK_MARK ((uintptr_t)1)
+
+static inline Asn1HeapBlock* brnBlockPrev(const Asn1HeapBlock* block) {
+  return (Asn1HeapBlock*)((uintptr_t)block->prev & ~BRN_BLOCK_MARK);
+}
+
+static inline void brnSetBlockPrev(Asn1HeapBlock* block, Asn1HeapBlock* prev) {
+  block->prev = (Asn1HeapBlock*)((uintptr_t)prev | BRN_BLOCK_MARK);
+}
+
+/* rtMemHeapAllocZ_ELEMDNODE's block: [pair word][node][element]. Two pointers of block header
+ * plus the word in front of the node put the element on malloc's alignment (the node is three
+ * pointers), and the node still lies directly in front of the element.
+ *
+ * The pair word holds the node's own address, which marks the pair (in front of any other node
+ * lies its block's marked back link, never an address inside the block itself), and in its two
+ * low bits which halves have been given back: the node (by a list free) and the element (by a
+ * list free or rtMemHeapFreePtr). The block goes back when both have, so that an element moved to
+ * another node or list, or a node given another element, never takes the other half with it. */
 #define BRN_ELEMNODE_PAD sizeof(void*)
+#define BRN_PAIR_NODE_FREED ((uintptr_t)1)
+#define BRN_PAIR_ELEM_FREED ((uintptr_t)2)
+#define BRN_PAIR_FLAGS ((uintptr_t)3)
 
 /* 1 when the node (taken from a heap) was allocated together with an element, whatever element
  * its data points to now. */
 static inline int brnIsElemNode(const _Asn1RTDListNode* node) {
-  return ((const void* const*)node)[-1] == (const void*)node;
+  return (((const uintptr_t*)node)[-1] & ~BRN_PAIR_FLAGS) == (uintptr_t)node;
+}
+
+/* 1 when mem, the memory of a heap block or the element of a node/element pair, is the latter. */
+static inline int brnIsPairElement(const void* mem) {
+  return (((const uintptr_t*)mem)[-1] & BRN_BLOCK_MARK) == 0;
 }
 
 /* The heap memory of a node allocated with its element: the start of the pair's block. */
 static inline void* brnElemNodeBlock(_Asn1RTDListNode* node) {
   return (unsigned char*)node - BRN_ELEMNODE_PAD;
 }
+
+/* Notes that one half of a node/element pair (BRN_PAIR_NODE_FREED or BRN_PAIR_ELEM_FREED) is
+ * given back, and gives the pair's block back to the heap once both halves are. */
+void brnReleasePairHalf(Asn1HeapRecord** ppHeap, _Asn1RTDListNode* node, uintptr_t half);
 
 /* Memory from the allocator table for records that belong to no heap. */
 void* brnRawAlloc(size_t nbytes);

@@ -159,14 +159,22 @@ void rtDListRemove(_Asn1RTDList* pList, _Asn1RTDListNode* node) {
   if (pList->count > 0) pList->count--;
 }
 
+/* Gives a node back: a node of a node/element pair gives back its half of the pair. */
+static void freeNode(ASN1CTXT* pctxt, _Asn1RTDListNode* node) {
+  if (brnIsElemNode(node)) {
+    brnReleasePairHalf(&pctxt->valueHeap, node, BRN_PAIR_NODE_FREED);
+  } else {
+    rtMemHeapFreePtr(&pctxt->valueHeap, node);
+  }
+}
+
 void rtDListFreeNodes(ASN1CTXT* pctxt, _Asn1RTDList* pList) {
   _Asn1RTDListNode* node;
   if (pctxt == NULL || pList == NULL) return;
   node = pList->head;
   while (node != NULL) {
     _Asn1RTDListNode* next = node->next;
-    /* A node that shares its block with its element goes with the element, which stays. */
-    if (!brnIsElemNode(node)) rtMemHeapFreePtr(&pctxt->valueHeap, node);
+    freeNode(pctxt, node);
     node = next;
   }
   rtDListInit(pList);
@@ -178,15 +186,10 @@ void rtDListFreeAll(ASN1CTXT* pctxt, _Asn1RTDList* pList) {
   node = pList->head;
   while (node != NULL) {
     _Asn1RTDListNode* next = node->next;
-    /* A node allocated with its element gives back one block; an element set in its place since
-     * is given back as well. */
-    if (!brnIsElemNode(node)) {
-      rtMemHeapFreePtr(&pctxt->valueHeap, node->data);
-      rtMemHeapFreePtr(&pctxt->valueHeap, node);
-    } else {
-      if (node->data != (void*)(node + 1)) rtMemHeapFreePtr(&pctxt->valueHeap, node->data);
-      rtMemHeapFreePtr(&pctxt->valueHeap, brnElemNodeBlock(node));
-    }
+    /* An element of a pair, this node's own or another's, gives back its half of that pair
+     * (rtMemHeapFreePtr tells it from a block); the pair goes once its node has gone too. */
+    rtMemHeapFreePtr(&pctxt->valueHeap, node->data);
+    freeNode(pctxt, node);
     node = next;
   }
   rtDListInit(pList);

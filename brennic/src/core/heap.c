@@ -3,7 +3,8 @@
  * Each block is [Asn1HeapBlock header][caller's memory]. The newest block is the heap's head; a
  * block is unlinked through its own links, so an early free costs no search. The header holds the
  * two links only: every byte it adds moves small requests into larger malloc size classes, which
- * shows in the cost of allocation. */
+ * shows in the cost of allocation. The back link carries the block mark in its lowest bit (see
+ * core_internal.h). */
 #include <stdlib.h>
 #include <string.h>
 
@@ -171,7 +172,8 @@ void* rtMemHeapAllocZ_ELEMDNODE(Asn1HeapRecord** ppHeap, int32_t nbytes) {
   mem = (unsigned char*)brnHeapAlloc(ppHeap, total);
   if (mem == NULL) return NULL;
   memset(mem, 0, total);
-  *(void**)mem = mem + BRN_ELEMNODE_PAD; /* marks the node as one with its element */
+  /* Marks the node as one with its element; neither half given back yet. */
+  *(uintptr_t*)mem = (uintptr_t)(mem + BRN_ELEMNODE_PAD);
   return mem + BRN_ELEMNODE_PAD + sizeof(_Asn1RTDListNode);
 }
 
@@ -180,7 +182,7 @@ void* rtMemHeapAllocZ_ELEMDNODE(Asn1HeapRecord** ppHeap, int32_t nbytes) {
  * the middle of some heap's list passes: its neighbours are that heap's blocks, so unlinking it
  * takes it out of the heap that holds it, whichever that is. */
 static int unlinksWithin(const Asn1HeapRecord* heap, const Asn1HeapBlock* block) {
-  return (block->prev != NULL || heap->head == block) &&
+  return (brnBlockPrev(block) != NULL || heap->head == block) &&
          (block->next != NULL || heap->tail == block);
 }
 
@@ -190,23 +192,24 @@ int brnHeapCanUnlink(const Asn1HeapRecord* heap, const void* mem) {
 }
 
 static void unlinkBlock(Asn1HeapRecord* heap, Asn1HeapBlock* block) {
+  Asn1HeapBlock* prev = brnBlockPrev(block);
   if (block->next != NULL) {
-    block->next->prev = block->prev;
+    brnSetBlockPrev(block->next, prev);
   } else {
-    heap->tail = block->prev;
+    heap->tail = prev;
   }
-  if (block->prev != NULL) {
-    block->prev->next = block->next;
+  if (prev != NULL) {
+    prev->next = block->next;
   } else {
     heap->head = block->next;
   }
 }
 
 static void linkAtHead(Asn1HeapRecord* heap, Asn1HeapBlock* block) {
-  block->prev = NULL;
+  brnSetBlockPrev(block, NULL);
   block->next = heap->head;
   if (heap->head != NULL) {
-    heap->head->prev = block;
+    brnSetBlockPrev(heap->head, block);
   } else {
     heap->tail = block;
   }
@@ -229,11 +232,26 @@ void rtMemHeapFreePtr(Asn1HeapRecord** ppHeap, void* pMem) {
   Asn1HeapRecord* heap;
   Asn1HeapBlock* block;
   if (pMem == NULL || ppHeap == NULL || *ppHeap == NULL) return;
+  /* The element of a node/element pair is no block of its own: its half of the pair goes. */
+  if (brnIsPairElement(pMem)) {
+    brnReleasePairHalf(ppHeap, (_Asn1RTDListNode*)pMem - 1, BRN_PAIR_ELEM_FREED);
+    return;
+  }
   heap = *ppHeap;
   block = (Asn1HeapBlock*)pMem - 1;
   if (!unlinksWithin(heap, block)) return;
   unlinkBlock(heap, block);
   g_allocFuncs.free(heap->userPtr, block);
+}
+
+void brnReleasePairHalf(Asn1HeapRecord** ppHeap, _Asn1RTDListNode* node, uintptr_t half) {
+  uintptr_t* word = (uintptr_t*)node - 1;
+  uintptr_t state = *word | half;
+  if ((state & BRN_PAIR_FLAGS) == BRN_PAIR_FLAGS) {
+    rtMemHeapFreePtr(ppHeap, word); /* the pair's block: its back link is marked */
+  } else {
+    *word = state;
+  }
 }
 
 /* The table's allocator is malloc, so a block is resized with realloc: it keeps the contents,
@@ -247,6 +265,8 @@ void* brnHeapResize(Asn1HeapRecord** ppHeap, void* pOld, size_t oldSize, size_t 
   Asn1HeapBlock* block;
   if (ppHeap == NULL || *ppHeap == NULL || nbytes > (size_t)BRN_HEAP_MAX_SIZE) return NULL;
   if (pOld == NULL) return brnHeapAlloc(ppHeap, nbytes);
+  /* The element of a node/element pair cannot be moved apart from its node. */
+  if (brnIsPairElement(pOld)) return NULL;
   heap = *ppHeap;
   block = (Asn1HeapBlock*)pOld - 1;
   if (!unlinksWithin(heap, block)) {
@@ -259,12 +279,12 @@ void* brnHeapResize(Asn1HeapRecord** ppHeap, void* pOld, size_t oldSize, size_t 
   block = (Asn1HeapBlock*)brnStdRealloc(block, sizeof(Asn1HeapBlock) + nbytes);
   if (block == NULL) return NULL;
   if (block->next != NULL) {
-    block->next->prev = block;
+    brnSetBlockPrev(block->next, block);
   } else {
     heap->tail = block;
   }
-  if (block->prev != NULL) {
-    block->prev->next = block;
+  if (brnBlockPrev(block) != NULL) {
+    brnBlockPrev(block)->next = block;
   } else {
     heap->head = block;
   }

@@ -33,6 +33,19 @@ const char* rtErrGetText(const void* unused) {
   return "";
 }
 
+/* One case a code: the compiler refuses two names of one value. */
+const char* rtErrStatusText(int status) {
+  switch (status) {
+#define BRN_STATUS_TEXT(name, text) \
+  case ASN1STAT_##name:             \
+    return text;
+    ASN1STAT_MAP(BRN_STATUS_TEXT)
+#undef BRN_STATUS_TEXT
+    default:
+      return "unknown status";
+  }
+}
+
 int rtErrAddIntParm(Asn1ErrorInfo* pErrInfo, int errParm) {
   (void)pErrInfo;
   (void)errParm;

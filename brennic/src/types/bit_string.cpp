@@ -148,8 +148,33 @@ void ASN1CBitStr::privateInit(ASN1TDynBitStr& bitStr) {
   const unsigned int numbits = bitStr.bitLength;
   const int units = bitStr.data == 0 ? 0 : unitsFor(numbits);
   unitsUsed = unitsAllocated = units;
-  if (units > 0 && (numbits & 7u) != 0)
-    data()[units - 1] &= static_cast<unsigned char>(0xFFu << (8 - (numbits & 7u)));
+  noteStaleTail();
+}
+
+/* ---- bits past the count of a bound record --------------------------------------------- */
+
+bool ASN1CBitStr::tailIsStale() const {
+  return dataRef != &ownBitStr.data && ownBitStr.bitLength != 0 && unitsUsed > 0 && data() != 0;
+}
+
+unsigned char ASN1CBitStr::lastUnitMask() const {
+  const uint64_t before = 8 * static_cast<uint64_t>(unitsUsed - 1);
+  if (count() <= before) return 0;
+  const uint64_t inLast = count() - before;
+  return inLast >= 8 ? 0xFF : static_cast<unsigned char>(0xFFu << (8 - inLast));
+}
+
+void ASN1CBitStr::noteStaleTail() {
+  ownBitStr.bitLength = 0;
+  if (unitsUsed > 0 && data() != 0 &&
+      (data()[unitsUsed - 1] & static_cast<unsigned char>(~lastUnitMask())) != 0)
+    ownBitStr.bitLength = 1;
+}
+
+void ASN1CBitStr::clearStaleTail() {
+  if (!tailIsStale()) return;
+  data()[unitsUsed - 1] &= lastUnitMask();
+  ownBitStr.bitLength = 0;
 }
 
 void ASN1CBitStr::releaseForRebinding() {
@@ -176,6 +201,7 @@ void ASN1CBitStr::init(ASN1TDynBitStr& bitStr) {
   numBitsRef = &bitStr.bitLength;
   maxBits = kGrowable;
   unitsUsed = unitsAllocated = bitStr.data == 0 ? 0 : unitsFor(bitStr.bitLength);
+  noteStaleTail();
 }
 
 void ASN1CBitStr::copyFrom(const ASN1CBitStr& src, unsigned char extendable) {
@@ -196,6 +222,7 @@ void ASN1CBitStr::copyFrom(const ASN1CBitStr& src, unsigned char extendable) {
     return;
   }
   if (src.unitsUsed > 0) memcpy(p, src.data(), static_cast<size_t>(src.unitsUsed));
+  if (src.tailIsStale()) p[src.unitsUsed - 1] &= src.lastUnitMask();
   *dataRef = p;
   unitsAllocated = alloc;
   unitsUsed = src.unitsUsed;
@@ -217,6 +244,7 @@ ASN1CBitStr& ASN1CBitStr::operator=(const ASN1CBitStr& src) {
     }
     memset(p, 0, static_cast<size_t>(alloc));
     if (src.unitsUsed > 0) memcpy(p, src.data(), static_cast<size_t>(src.unitsUsed));
+    if (src.tailIsStale()) p[src.unitsUsed - 1] &= src.lastUnitMask();
   }
   if (freesBuffer()) freeMemory(data());
   ASN1CType::operator=(src);
@@ -295,6 +323,7 @@ void ASN1CBitStr::recalculateUnitsUsed() {
 
 unsigned char ASN1CBitStr::getBits(int unit) const {
   if (unit < 0 || unit >= unitsUsed) return 0;
+  if (unit == unitsUsed - 1 && tailIsStale()) return data()[unit] & lastUnitMask();
   return data()[unit];
 }
 
@@ -318,6 +347,7 @@ int ASN1CBitStr::checkRange(unsigned int fromIndex, unsigned int toIndex) const 
 int ASN1CBitStr::set(unsigned int bitIndex) {
   int status = checkIndex(bitIndex);
   if (status != 0) return recordStatus(status);
+  clearStaleTail();
   status = checkCapacity(static_cast<int>(bitIndex / 8 + 1));
   if (status != 0) return status;
   data()[bitIndex / 8] |= lowBitsMask(bitIndex);
@@ -328,6 +358,7 @@ int ASN1CBitStr::set(unsigned int bitIndex) {
 int ASN1CBitStr::clear(unsigned int bitIndex) {
   const int status = checkIndex(bitIndex);
   if (status != 0) return recordStatus(status);
+  clearStaleTail();
   if (static_cast<int>(bitIndex / 8) < unitsUsed) {
     data()[bitIndex / 8] &= static_cast<unsigned char>(~lowBitsMask(bitIndex));
     recalculateUnitsUsed();
@@ -338,6 +369,7 @@ int ASN1CBitStr::clear(unsigned int bitIndex) {
 int ASN1CBitStr::invert(unsigned int bitIndex) {
   int status = checkIndex(bitIndex);
   if (status != 0) return recordStatus(status);
+  clearStaleTail();
   status = checkCapacity(static_cast<int>(bitIndex / 8 + 1));
   if (status != 0) return status;
   data()[bitIndex / 8] ^= lowBitsMask(bitIndex);
@@ -352,7 +384,7 @@ int ASN1CBitStr::change(unsigned int bitIndex, unsigned char value) {
 unsigned char ASN1CBitStr::get(unsigned int bitIndex) {
   if (checkIndex(bitIndex) != 0) return 0;
   if (static_cast<int>(bitIndex / 8) >= unitsUsed) return 0;
-  return (data()[bitIndex / 8] & lowBitsMask(bitIndex)) != 0;
+  return (getBits(static_cast<int>(bitIndex / 8)) & lowBitsMask(bitIndex)) != 0;
 }
 
 /* ---- ranges ---------------------------------------------------------------------------- */
@@ -390,6 +422,7 @@ int ASN1CBitStr::set(unsigned int fromIndex, unsigned int toIndex) {
   int status = checkRange(fromIndex, toIndex);
   if (status != 0) return recordStatus(status);
   if (fromIndex == toIndex) return 0;
+  clearStaleTail();
   status = checkCapacity(static_cast<int>((toIndex - 1) / 8 + 1));
   if (status != 0) return status;
   applyRange(fromIndex, toIndex, RangeOp::kSet);
@@ -401,6 +434,7 @@ int ASN1CBitStr::clear(unsigned int fromIndex, unsigned int toIndex) {
   const int status = checkRange(fromIndex, toIndex);
   if (status != 0) return recordStatus(status);
   if (fromIndex == toIndex) return 0;
+  clearStaleTail();
   if (static_cast<int>(fromIndex / 8) >= unitsUsed) return 0;
   const unsigned int inUse = static_cast<unsigned int>(unitsUsed) * 8u;
   applyRange(fromIndex, toIndex < inUse ? toIndex : inUse, RangeOp::kClear);
@@ -412,6 +446,7 @@ int ASN1CBitStr::invert(unsigned int fromIndex, unsigned int toIndex) {
   int status = checkRange(fromIndex, toIndex);
   if (status != 0) return recordStatus(status);
   if (fromIndex == toIndex) return 0;
+  clearStaleTail();
   status = checkCapacity(static_cast<int>((toIndex - 1) / 8 + 1));
   if (status != 0) return status;
   applyRange(fromIndex, toIndex, RangeOp::kInvert);
@@ -420,6 +455,7 @@ int ASN1CBitStr::invert(unsigned int fromIndex, unsigned int toIndex) {
 }
 
 void ASN1CBitStr::clear() {
+  clearStaleTail();
   if (unitsUsed > 0) memset(data(), 0, static_cast<size_t>(unitsUsed));
   unitsUsed = 0;
   setCount(0);
@@ -431,7 +467,12 @@ unsigned int ASN1CBitStr::length() const {
   if (unitsUsed == 0) return 0;
   /* Normally the last used byte is non-zero; a bound value or an OR with zero bytes may leave
    * zero bytes at the end, which hold no bit of the value. */
-  const size_t n = brennic::bits::trimmedLength(data(), static_cast<size_t>(unitsUsed));
+  const unsigned char last = getBits(unitsUsed - 1);
+  if (last != 0) {
+    return static_cast<unsigned int>(8 * (unitsUsed - 1)) +
+           static_cast<unsigned int>(rtOctetBitLen(last));
+  }
+  const size_t n = brennic::bits::trimmedLength(data(), static_cast<size_t>(unitsUsed - 1));
   if (n == 0) return 0;
   return static_cast<unsigned int>(8 * (n - 1)) +
          static_cast<unsigned int>(rtOctetBitLen(data()[n - 1]));
@@ -439,21 +480,28 @@ unsigned int ASN1CBitStr::length() const {
 
 int ASN1CBitStr::cardinality() const {
   if (unitsUsed == 0) return 0;
-  return static_cast<int>(brennic::bits::popcountBytes(data(), static_cast<size_t>(unitsUsed)));
+  const size_t all = brennic::bits::popcountBytes(data(), static_cast<size_t>(unitsUsed));
+  if (!tailIsStale()) return static_cast<int>(all);
+  const unsigned char stale =
+      static_cast<unsigned char>(data()[unitsUsed - 1] & static_cast<unsigned char>(~lastUnitMask()));
+  return static_cast<int>(all - brennic::bits::popcountBytes(&stale, 1));
 }
 
 int ASN1CBitStr::getBytes(unsigned char* pBuf, int bufLen) {
   if (bufLen < unitsUsed) return recordStatus(ASN1STAT_CAPACITY);
   if (bufLen <= 0) return 0;
   if (pBuf == 0) return recordStatus(ASN1STAT_BAD_PARAM);
-  if (unitsUsed > 0) memcpy(pBuf, data(), static_cast<size_t>(unitsUsed));
+  if (unitsUsed > 0) {
+    memcpy(pBuf, data(), static_cast<size_t>(unitsUsed));
+    pBuf[unitsUsed - 1] = getBits(unitsUsed - 1);
+  }
   memset(pBuf + unitsUsed, 0, static_cast<size_t>(bufLen - unitsUsed));
   return 0;
 }
 
 int ASN1CBitStr::unusedBitsInLastUnit() const {
   if (unitsUsed == 0) return 0;
-  return 8 - rtOctetBitLen(data()[unitsUsed - 1]);
+  return 8 - rtOctetBitLen(getBits(unitsUsed - 1));
 }
 
 ASN1CBitStr::operator ASN1TDynBitStr() {
@@ -480,6 +528,7 @@ ASN1CBitStr::operator ASN1TDynBitStr*() {
       return 0;
     }
     memcpy(bytes, data(), static_cast<size_t>(unitsUsed));
+    bytes[unitsUsed - 1] = getBits(unitsUsed - 1);
     value->data = bytes;
   }
   value->bitLength = length();

@@ -28,6 +28,7 @@ int ASN1CBitStr::doAnd(const unsigned char* pOctstr, unsigned int octsNumbits) {
     return 0;
   }
   if (pOctstr == 0 || pOctstr == data()) return recordStatus(ASN1STAT_BAD_PARAM);
+  clearStaleTail();
   const uint64_t operandBytes = bytesFor(octsNumbits);
   const int common =
       static_cast<uint64_t>(unitsUsed) < operandBytes ? unitsUsed : static_cast<int>(operandBytes);
@@ -42,7 +43,19 @@ int ASN1CBitStr::doAnd(const ASN1TDynBitStr& bitStr) {
   return doAnd(bitStr.data, bitStr.bitLength);
 }
 
-int ASN1CBitStr::doAnd(const ASN1CBitStr& bitStr) { return doAnd(bitStr.data(), bitStr.length()); }
+int ASN1CBitStr::doAnd(const ASN1CBitStr& bitStr) {
+  if (!bitStr.tailIsStale()) return doAnd(bitStr.data(), bitStr.length());
+  /* The raw form takes the operand's last byte whole: give it the bytes with the bits past the
+   * operand's count cleared, without writing the operand's (a caller's, maybe read-only). */
+  const int n = bitStr.unitsUsed;
+  unsigned char* copy = static_cast<unsigned char*>(memAlloc(n));
+  if (copy == 0) return recordStatus(ASN1STAT_NO_MEMORY);
+  memcpy(copy, bitStr.data(), static_cast<size_t>(n));
+  copy[n - 1] = bitStr.getBits(n - 1);
+  const int status = doAnd(copy, bitStr.length());
+  memFreePtr(copy);
+  return status;
+}
 
 /* ---- OR -------------------------------------------------------------------------------- */
 
@@ -52,6 +65,7 @@ int ASN1CBitStr::doOr(const unsigned char* pOctstr, unsigned int octsNumbits) {
     return set(0, maxBits);
   }
   if (pOctstr == 0 || pOctstr == data()) return recordStatus(ASN1STAT_BAD_PARAM);
+  clearStaleTail();
   const unsigned int nbits = maxBits < octsNumbits ? maxBits : octsNumbits;
   if (nbits > kBitLimit) return recordStatus(ASN1STAT_BIT_INDEX);
   const int units = static_cast<int>(bytesFor(nbits));
@@ -74,6 +88,7 @@ int ASN1CBitStr::doOr(const ASN1CBitStr& bitStr) { return doOr(bitStr.data(), bi
 int ASN1CBitStr::doXor(const unsigned char* pOctstr, unsigned int octsNumbits) {
   if (octsNumbits == 0) return 0;
   if (pOctstr == 0) return recordStatus(ASN1STAT_BAD_PARAM);
+  clearStaleTail();
   unsigned int nbits = maxBits < octsNumbits ? maxBits : octsNumbits;
   if (pOctstr == data()) {
     /* Our own bytes past unitsUsed are 0, so XOR with them changes nothing; stopping at the
@@ -106,6 +121,7 @@ int ASN1CBitStr::doXor(const ASN1CBitStr& bitStr) { return doXor(bitStr.data(), 
 int ASN1CBitStr::doAndNot(const unsigned char* pOctstr, unsigned int octsNumbits) {
   if (octsNumbits == 0) return 0;
   if (pOctstr == 0) return recordStatus(ASN1STAT_BAD_PARAM);
+  clearStaleTail();
   const uint64_t operandBytes = bytesFor(octsNumbits);
   const int common =
       static_cast<uint64_t>(unitsUsed) < operandBytes ? unitsUsed : static_cast<int>(operandBytes);
@@ -119,12 +135,22 @@ int ASN1CBitStr::doAndNot(const ASN1TDynBitStr& bitStr) {
 }
 
 int ASN1CBitStr::doAndNot(const ASN1CBitStr& bitStr) {
-  return doAndNot(bitStr.data(), bitStr.length());
+  if (!bitStr.tailIsStale()) return doAndNot(bitStr.data(), bitStr.length());
+  /* As in doAnd: a copy whose last byte holds only the operand's bits. */
+  const int n = bitStr.unitsUsed;
+  unsigned char* copy = static_cast<unsigned char*>(memAlloc(n));
+  if (copy == 0) return recordStatus(ASN1STAT_NO_MEMORY);
+  memcpy(copy, bitStr.data(), static_cast<size_t>(n));
+  copy[n - 1] = bitStr.getBits(n - 1);
+  const int status = doAndNot(copy, bitStr.length());
+  memFreePtr(copy);
+  return status;
 }
 
 /* ---- shifts ---------------------------------------------------------------------------- */
 
 int ASN1CBitStr::shiftLeft(unsigned int shift) {
+  clearStaleTail();
   const unsigned int len = length();
   if (len == 0) return 0;
   if (shift >= len)
@@ -136,6 +162,7 @@ int ASN1CBitStr::shiftLeft(unsigned int shift) {
 }
 
 int ASN1CBitStr::shiftRight(unsigned int shift) {
+  clearStaleTail();
   const unsigned int len = length();
   if (len == 0) return 0;
   if (maxBits == kGrowable) {

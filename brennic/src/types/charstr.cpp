@@ -1,5 +1,7 @@
 // 32-bit character strings built from 8-bit or wide text under a permitted alphabet, and written
-// back as wide text.
+// back as wide text. Wide text is UTF-16: a surrogate pair is one character of the 32-bit string
+// and a character above U+FFFF is a pair of the wide text; a surrogate that is not half of a pair
+// goes through unchanged both ways.
 #include <brennic/asn1charstr.h>
 #include <limits.h>
 
@@ -33,9 +35,14 @@ Asn132BitCharString* buildUCS(ASN1CTXT* pctxt, const Unit* text, Asn132BitCharSt
   uint32_t* data = static_cast<uint32_t*>(
       rtMemHeapAlloc(&pctxt->valueHeap, static_cast<int32_t>(n * sizeof(uint32_t))));
   if (data == nullptr) return str;
+  typedef typename std::make_unsigned<Unit>::type Unsigned;
   uint32_t count = 0;
   for (size_t i = 0; i < n; ++i) {
-    uint32_t c = static_cast<typename std::make_unsigned<Unit>::type>(text[i]);
+    uint32_t c = static_cast<Unsigned>(text[i]);
+    if (sizeof(Unit) == 2 && (c & 0xFC00) == 0xD800 && i + 1 < n &&
+        (static_cast<Unsigned>(text[i + 1]) & 0xFC00) == 0xDC00) {
+      c = 0x10000 + ((c & 0x3FF) << 10) + (static_cast<Unsigned>(text[++i]) & 0x3FF);
+    }
     if (alphabet != nullptr && !passes(alphabet, c)) continue;
     data[count++] = c;
   }
@@ -65,8 +72,15 @@ ASN1WCHAR* rtUCSToWCSString(const Asn132BitCharString* pString, ASN1WCHAR* wcs, 
   if (pString != nullptr && pString->data != nullptr) {
     for (uint32_t i = 0; i < pString->charCount; ++i) {
       uint32_t c = pString->data[i];
-      if (c >= 0x10000) continue;
-      wcs[written++] = static_cast<ASN1WCHAR>(c);
+      if (c > 0x10FFFF) c = 0xFFFD;  // no UTF-16 form: the replacement character stands for it
+      if (c >= 0x10000) {
+        // A pair is written whole or not at all; when only one unit is left, the array is full.
+        if (size - written < 2) return wcs;
+        wcs[written++] = static_cast<ASN1WCHAR>(0xD7C0 + (c >> 10));
+        wcs[written++] = static_cast<ASN1WCHAR>(0xDC00 | (c & 0x3FF));
+      } else {
+        wcs[written++] = static_cast<ASN1WCHAR>(c);
+      }
       if (written == size) return wcs;
     }
   }

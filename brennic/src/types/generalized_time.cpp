@@ -9,7 +9,8 @@
 
 using brennic::timetext::isDigit;
 using brennic::timetext::readTwo;
-using brennic::timetext::scanInt;
+using brennic::timetext::readDigits;
+using brennic::timetext::readOptionalTwo;
 using brennic::timetext::Text;
 using brennic::timetext::Writer;
 
@@ -61,18 +62,20 @@ int ASN1CGeneralizedTime::parseString(const char* string) {
   int y = -3, mo = -3, d = -3, h = -3, mi = 0, s = 0, frac = 0, dh = 0, dm = 0;
   if (string != 0 && string[0] != '\0') {
     const Text t(string);
-    size_t pos = 0;
-    if (!scanInt(t, pos, 4, &y) || !scanInt(t, pos, 2, &mo) || !scanInt(t, pos, 2, &d))
+    if (!readDigits(t, 0, 4, &y) || !readTwo(t, 4, &mo) || !readTwo(t, 6, &d))
       return recordStatus(ASN1STAT_BAD_VALUE);
     if (y < 0 || mo < 1 || mo > 12 || d < 1 || d > daysOf(mo, y))
       return recordStatus(ASN1STAT_BAD_VALUE);
     if (!readTwo(t, 8, &h)) return recordStatus(ASN1STAT_BAD_VALUE);
     size_t p = 10;
-    const bool haveMinute = readTwo(t, 10, &mi);
+    const int minuteFound = readOptionalTwo(t, 10, &mi);
+    if (minuteFound < 0) return recordStatus(ASN1STAT_BAD_VALUE);
     bool haveSecond = false;
-    if (haveMinute) {
+    if (minuteFound > 0) {
       p = 12;
-      haveSecond = readTwo(t, 12, &s);
+      const int secondFound = readOptionalTwo(t, 12, &s);
+      if (secondFound < 0) return recordStatus(ASN1STAT_BAD_VALUE);
+      haveSecond = secondFound > 0;
       if (haveSecond) p = 14;
     }
     if (h > 23 || mi > 59 || s > 59) return recordStatus(ASN1STAT_BAD_VALUE);
@@ -95,7 +98,7 @@ int ASN1CGeneralizedTime::parseString(const char* string) {
       if (derRules) return recordStatus(ASN1STAT_BAD_VALUE);
       if (c == '+' || c == '-') {
         if (!readTwo(t, p + 1, &dh) || dh > 12) return recordStatus(ASN1STAT_BAD_VALUE);
-        if (readTwo(t, p + 3, &dm) && dm > 59) return recordStatus(ASN1STAT_BAD_VALUE);
+        if (readOptionalTwo(t, p + 3, &dm) < 0 || dm > 59) return recordStatus(ASN1STAT_BAD_VALUE);
         if (c == '-') {
           dh = -dh;
           dm = -dm;

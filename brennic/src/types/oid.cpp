@@ -59,16 +59,19 @@ uint8_t rtStrToOid(const char* text, ASN1OBJID* oid) {
   if (oid == nullptr) return 0;
   oid->count = 0;
   if (text == nullptr) return 0;
-  const char* p = text;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
   for (;;) {
-    const char* end;
-    uint32_t arc = brennic::detail::scanStrtoul32(p, &end);
+    // An arc is one or more digits whose value fits 32 bits; nothing else converts.
+    if (!brennic::detail::isDigit(*p)) return 0;
+    uint64_t arc = 0;
+    do {
+      arc = arc * 10 + static_cast<unsigned>(*p++ - '0');
+      if (arc > 0xFFFFFFFFu) return 0;
+    } while (brennic::detail::isDigit(*p));
     if (oid->count >= kMaxArcs) return 0;
-    oid->arcs[oid->count++] = arc;
-    // A component can only stop at the first dot of the rest, since white space, signs and
-    // digits are never dots.
-    if (*end != '.') return *end == '\0' ? 1 : 0;
-    p = end + 1;
+    oid->arcs[oid->count++] = static_cast<uint32_t>(arc);
+    if (*p != '.') return *p == '\0' ? 1 : 0;
+    ++p;
   }
 }
 

@@ -314,15 +314,42 @@ long long ASN1CTime::getTime() {
            offsetSeconds;
   }
   struct tm fields;
-  memset(&fields, 0, sizeof fields);
-  fields.tm_sec = second;
-  fields.tm_min = minute;
-  fields.tm_hour = hour;
-  fields.tm_mday = day;
-  fields.tm_mon = month - 1;
-  fields.tm_year = year - 1900;
-  fields.tm_isdst = -1; /* whether daylight saving applies is the zone's business */
+  localFields(&fields);
   return brnMkTime64(&fields);
+}
+
+int ASN1CTime::getTimeValue(long long* pTime) {
+  if (pTime == 0) return recordStatus(ASN1STAT_BAD_PARAM);
+  const int status = readIfNeeded();
+  if (status != 0) return recordStatus(status);
+  if (year < 0 || month < 1 || month > 12 || day < 1 || hour < 0 || minute < 0 || second < 0)
+    return recordStatus(ASN1STAT_BAD_VALUE);
+  const int offsetSeconds = (diffHour * 60 + diffMinute) * 60;
+  if (utcFlag || derRules || offsetSeconds != 0) {
+    *pTime = brennic::calendar::secondsFromUtcFields(year, month, day, hour, minute, second) -
+             offsetSeconds;
+    return 0;
+  }
+  struct tm fields;
+  localFields(&fields);
+  /* mktime gives -1 both for a failure and for the second before 1970; a failure leaves the
+   * day of the week as it was. */
+  fields.tm_wday = -1;
+  const long long seconds = brnMkTime64(&fields);
+  if (seconds == -1 && fields.tm_wday == -1) return recordStatus(ASN1STAT_BAD_VALUE);
+  *pTime = seconds;
+  return 0;
+}
+
+void ASN1CTime::localFields(struct tm* fields) const {
+  memset(fields, 0, sizeof *fields);
+  fields->tm_sec = second;
+  fields->tm_min = minute;
+  fields->tm_hour = hour;
+  fields->tm_mday = day;
+  fields->tm_mon = month - 1;
+  fields->tm_year = year - 1900;
+  fields->tm_isdst = -1; /* whether daylight saving applies is the zone's business */
 }
 
 /* ---- setters --------------------------------------------------------------------------- */

@@ -1,6 +1,5 @@
-// UTCTime and GeneralizedTime text. The date fields follow the conventions of sscanf's "%Nd"
-// (white space and a sign before a field, short fields); the time fields are one or two digits at
-// fixed positions. Scanning is done by hand: sscanf per field costs more than the whole parse.
+// UTCTime and GeneralizedTime text. Every field is exactly its digits at its fixed position: no
+// white space, sign or short field is read as a number.
 #include <brennic/asn1time.h>
 #include <string.h>
 
@@ -12,7 +11,6 @@ namespace {
 
 using brennic::detail::isDigit;
 using brennic::detail::recordStatus;
-using brennic::detail::scanWidthInt;
 
 // Every fixed position a parser looks at lies below this bound, so the text's length is only
 // needed up to it.
@@ -35,15 +33,23 @@ class FixedText {
     return i < length_ ? static_cast<unsigned char>(text_[i]) : 0;
   }
   bool endsAt(size_t i) const { return i == length_; }
-  // One or two digits starting at i; false when the character at i is not a digit.
-  bool twoDigits(size_t i, int* value) const {
-    unsigned char c = at(i);
-    if (!isDigit(c)) return false;
-    int v = c - '0';
-    unsigned char d = at(i + 1);
-    if (isDigit(d)) v = v * 10 + (d - '0');
+  // Exactly n digits starting at i.
+  bool digits(size_t i, size_t n, int* value) const {
+    int v = 0;
+    for (size_t k = 0; k < n; ++k) {
+      unsigned char c = at(i + k);
+      if (!isDigit(c)) return false;
+      v = v * 10 + (c - '0');
+    }
     *value = v;
     return true;
+  }
+  bool twoDigits(size_t i, int* value) const { return digits(i, 2, value); }
+  // An optional two-digit field at i: absent (0) when no digit is there, present (1) with two
+  // digits, malformed (-1) with one.
+  int optionalTwoDigits(size_t i, int* value) const {
+    if (!isDigit(at(i))) return 0;
+    return twoDigits(i, value) ? 1 : -1;
   }
 
  private:
@@ -51,10 +57,10 @@ class FixedText {
   size_t length_;
 };
 
-// "%<w1>d%<w2>d%<w3>d" as sscanf reads it from the start of the text.
-bool scanDate(const char* text, int w1, int w2, int w3, int* a, int* b, int* c) {
-  const char* p = text;
-  return scanWidthInt(p, w1, a, &p) && scanWidthInt(p, w2, b, &p) && scanWidthInt(p, w3, c, &p);
+// The date at the start of the text: year (yearDigits), month and day, each exactly its digits.
+bool readDate(const FixedText& t, size_t yearDigits, int* year, int* month, int* day) {
+  return t.digits(0, yearDigits, year) && t.twoDigits(yearDigits, month) &&
+         t.twoDigits(yearDigits + 2, day);
 }
 
 struct Offset {
@@ -82,20 +88,24 @@ extern "C" {
 int rtParseGeneralizedTime(ASN1CTXT* pctxt, const char* text, ASN1TimeFields* pFields) {
   if (text == nullptr || pFields == nullptr) return recordStatus(pctxt, ASN1STAT_BAD_PARAM);
   const int bad = ASN1STAT_BAD_VALUE;
+  FixedText t(text);
   int year, month, day;
-  if (!scanDate(text, 4, 2, 2, &year, &month, &day)) return recordStatus(pctxt, bad);
+  if (!readDate(t, 4, &year, &month, &day)) return recordStatus(pctxt, bad);
   if (year < 0 || month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month)) {
     return recordStatus(pctxt, bad);
   }
-  FixedText t(text);
   int hour, minute = 0, second = 0;
   if (!t.twoDigits(8, &hour)) return recordStatus(pctxt, bad);
   size_t p = 10;
   int components = 1;
-  if (t.twoDigits(10, &minute)) {
+  int found = t.optionalTwoDigits(10, &minute);
+  if (found < 0) return recordStatus(pctxt, bad);
+  if (found > 0) {
     p = 12;
     components = 2;
-    if (t.twoDigits(12, &second)) {
+    found = t.optionalTwoDigits(12, &second);
+    if (found < 0) return recordStatus(pctxt, bad);
+    if (found > 0) {
       p = 14;
       components = 3;
     }
@@ -114,6 +124,8 @@ int rtParseGeneralizedTime(ASN1CTXT* pctxt, const char* text, ASN1TimeFields* pF
       fraction[digits++] = static_cast<char>(t.at(p++));
     }
     if (digits == 0) return recordStatus(pctxt, bad);
+    // Digits beyond those kept are read over, so that the zone after them still counts.
+    while (isDigit(t.at(p))) ++p;
   }
   fraction[digits] = '\0';
 
@@ -127,10 +139,14 @@ int rtParseGeneralizedTime(ASN1CTXT* pctxt, const char* text, ASN1TimeFields* pF
   } else if (zone == '+' || zone == '-') {
     negative = zone == '-';
     if (!t.twoDigits(p + 1, &offset.hours) || offset.hours > 12) return recordStatus(pctxt, bad);
-    if (isDigit(t.at(p + 3))) {
-      t.twoDigits(p + 3, &offset.minutes);
-      if (offset.minutes > 59) return recordStatus(pctxt, bad);
+    const int minutes = t.optionalTwoDigits(p + 3, &offset.minutes);
+    if (minutes < 0 || offset.minutes > 59 || !t.endsAt(p + (minutes > 0 ? 5 : 3))) {
+      return recordStatus(pctxt, bad);
     }
+    // An explicit zero offset names UTC as "Z" does.
+    utc = offset.hours == 0 && offset.minutes == 0;
+  } else if (!t.endsAt(p)) {
+    return recordStatus(pctxt, bad);  // a local time ends where its last field does
   }
   memcpy(pFields->fraction, fraction, digits + 1);
   storeTime(pFields, year, month, day, hour, minute, second, offset, negative, utc);
@@ -140,17 +156,19 @@ int rtParseGeneralizedTime(ASN1CTXT* pctxt, const char* text, ASN1TimeFields* pF
 int rtParseUTCTime(ASN1CTXT* pctxt, const char* text, ASN1TimeFields* pFields) {
   if (text == nullptr || pFields == nullptr) return recordStatus(pctxt, ASN1STAT_BAD_PARAM);
   const int bad = ASN1STAT_BAD_VALUE;
+  FixedText t(text);
   int year, month, day;
-  if (!scanDate(text, 2, 2, 2, &year, &month, &day) || year < 0) return recordStatus(pctxt, bad);
+  if (!readDate(t, 2, &year, &month, &day)) return recordStatus(pctxt, bad);
   year += year < 50 ? 2000 : 1900;
   if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month)) {
     return recordStatus(pctxt, bad);
   }
-  FixedText t(text);
   int hour, minute, second = 0;
   if (!t.twoDigits(6, &hour) || !t.twoDigits(8, &minute)) return recordStatus(pctxt, bad);
   size_t p = 10;
-  if (t.twoDigits(10, &second)) p = 12;
+  const int found = t.optionalTwoDigits(10, &second);
+  if (found < 0) return recordStatus(pctxt, bad);
+  if (found > 0) p = 12;
   if (hour > 23 || minute > 59 || second > 59) return recordStatus(pctxt, bad);
 
   Offset offset;
@@ -163,9 +181,11 @@ int rtParseUTCTime(ASN1CTXT* pctxt, const char* text, ASN1TimeFields* pFields) {
   } else if (zone == '+' || zone == '-') {
     negative = zone == '-';
     if (!t.twoDigits(p + 1, &offset.hours) || !t.twoDigits(p + 3, &offset.minutes) ||
-        offset.hours > 12 || offset.minutes > 59) {
+        offset.hours > 12 || offset.minutes > 59 || !t.endsAt(p + 5)) {
       return recordStatus(pctxt, bad);
     }
+    // An explicit zero offset names UTC as "Z" does.
+    utc = offset.hours == 0 && offset.minutes == 0;
   } else {
     return recordStatus(pctxt, bad);
   }

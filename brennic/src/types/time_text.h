@@ -1,6 +1,5 @@
-/* Reading and writing pieces of time texts for the time classes: numeric scans with the
- * conventions of the runtime's "%<width>d" conversion, fixed-position two-digit components, and a
- * bounded writer for the "%.<n>d" forms. */
+/* Reading and writing pieces of time texts for the time classes: fixed-position components of
+ * exactly their digits, and a bounded writer for the "%.<n>d" forms. */
 #ifndef BRENNIC_TYPES_TIME_TEXT_H
 #define BRENNIC_TYPES_TIME_TEXT_H
 
@@ -22,23 +21,26 @@ struct Text {
   char at(size_t i) const { return i < len ? s[i] : '\0'; }
 };
 
-/* A "%<width>d" conversion starting at pos (see scanWidthInt). On success stores the value,
- * moves pos past the characters used and returns true; false when no digit could be converted. */
-inline bool scanInt(const Text& t, size_t& pos, int width, int* value) {
-  const char* next;
-  if (!detail::scanWidthInt(t.s + pos, width, value, &next)) return false;
-  pos = static_cast<size_t>(next - t.s);
+/* Exactly n digits starting at pos: no white space, sign or shorter field. */
+inline bool readDigits(const Text& t, size_t pos, size_t n, int* value) {
+  int v = 0;
+  for (size_t k = 0; k < n; ++k) {
+    const char c = t.at(pos + k);
+    if (!isDigit(static_cast<unsigned char>(c))) return false;
+    v = v * 10 + (c - '0');
+  }
+  *value = v;
   return true;
 }
 
-/* A two-digit component at a fixed position: it needs a digit there and takes one or two
- * digits. The next component starts two positions on, however many digits were taken. */
-inline bool readTwo(const Text& t, size_t pos, int* value) {
-  if (!isDigit(t.at(pos))) return false;
-  int v = t.at(pos) - '0';
-  if (isDigit(t.at(pos + 1))) v = v * 10 + (t.at(pos + 1) - '0');
-  *value = v;
-  return true;
+/* A two-digit component at a fixed position. */
+inline bool readTwo(const Text& t, size_t pos, int* value) { return readDigits(t, pos, 2, value); }
+
+/* An optional two-digit component: 0 when no digit is at pos (the component is absent), 1 when
+ * two digits are, -1 for a single digit. */
+inline int readOptionalTwo(const Text& t, size_t pos, int* value) {
+  if (!isDigit(static_cast<unsigned char>(t.at(pos)))) return 0;
+  return readTwo(t, pos, value) ? 1 : -1;
 }
 
 /* Builds a text in a fixed local array; callers check length() against their destination. */

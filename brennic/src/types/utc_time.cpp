@@ -9,7 +9,7 @@
 #include "types/time_text.h"
 
 using brennic::timetext::readTwo;
-using brennic::timetext::scanInt;
+using brennic::timetext::readOptionalTwo;
 using brennic::timetext::Text;
 using brennic::timetext::Writer;
 
@@ -104,14 +104,15 @@ int ASN1CUTCTime::parseString(const char* string) {
   int y = kUnset, mo = kUnset, d = kUnset, h = kUnset, mi = kUnset, s = 0, dh = 0, dm = 0;
   if (string != 0 && string[0] != '\0') {
     const Text t(string);
-    size_t pos = 0;
-    if (!scanInt(t, pos, 2, &y) || !scanInt(t, pos, 2, &mo) || !scanInt(t, pos, 2, &d))
+    if (!readTwo(t, 0, &y) || !readTwo(t, 2, &mo) || !readTwo(t, 4, &d))
       return recordStatus(ASN1STAT_BAD_VALUE);
     if (y < 0) return recordStatus(ASN1STAT_BAD_VALUE);
     y = widenYear(y);
     if (mo < 1 || mo > 12 || d < 1 || d > daysOf(mo, y)) return recordStatus(ASN1STAT_BAD_VALUE);
     if (!readTwo(t, 6, &h) || !readTwo(t, 8, &mi)) return recordStatus(ASN1STAT_BAD_VALUE);
-    const bool haveSecond = readTwo(t, 10, &s);
+    const int secondFound = readOptionalTwo(t, 10, &s);
+    if (secondFound < 0) return recordStatus(ASN1STAT_BAD_VALUE);
+    const bool haveSecond = secondFound > 0;
     if (h > 23 || mi > 59 || s > 59) return recordStatus(ASN1STAT_BAD_VALUE);
 
     const size_t p = haveSecond ? 12 : 10;

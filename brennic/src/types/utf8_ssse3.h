@@ -29,16 +29,20 @@ size_t encodeShortUnitsSsse3(const ASN1WCHAR* src, size_t n, uint8_t* dst, size_
                              size_t* used);
 
 // SSE4.1. Converts the UTF-8 at src (n bytes, src at the start of a character) into units at dst
-// (room units), 16 bytes a block, while blocks of ASCII and two- to four-byte characters with all
-// their continuation bytes follow (a four-byte character keeps the low 16 bits of its value), 19
-// bytes are left (a block's last character may go on for 3 more) and 16 units of room. Writes
-// exactly the units it reports. Returns the bytes taken, ending at the start of a character (0 when
-// the first block does not qualify); *units receives the units written.
+// (room units), 16 bytes a block, while blocks of ASCII and two- to four-byte characters of UTF-8
+// up to U+10FFFF with all their continuation bytes follow (no overlong form; a four-byte
+// character gives its surrogate pair), 19 bytes are left (a block's last character may go on for
+// 3 more) and 16 units of room. Writes exactly the units it reports. Returns the bytes taken,
+// ending at the start of a character (0 when the first block does not qualify); *units receives
+// the units written.
 size_t decodeMixedSse41(const uint8_t* src, size_t n, ASN1WCHAR* dst, size_t room, size_t* units);
 
 // SSE4.1. Writes units of any value from src (n available) as UTF-8 at dst (room bytes), 8 units a
-// block, while 8 units and 24 bytes of room are left; writes exactly the bytes it reports.
-// Returns the bytes written; *used receives the units taken (a multiple of 8, possibly 0).
+// block, while 8 units and 24 bytes of room are left: a surrogate pair as the four bytes of its
+// character, any other surrogate as three bytes. src must not start with the low half of a pair
+// whose high half came before it, and the units taken never end inside a pair (the last block
+// takes 7 units then). Writes exactly the bytes it reports. Returns the bytes written; *used
+// receives the units taken (possibly 0).
 size_t encodeMixedSse41(const ASN1WCHAR* src, size_t n, uint8_t* dst, size_t room, size_t* used);
 #endif
 

@@ -5,8 +5,10 @@ Public functions are those declared with BRENNIC_API; public classes are `class 
 (or struct). Every exported symbol must be a public function, or belong to a public class (members,
 vtables, type information, thunks); every public C function must be exported. A Windows DLL's
 export table is read with objdump -p, and the DLL may import only DLLs of Windows itself.
+Every status code #defined in the headers (ASN1STAT_…) must have its line in ASN1STAT_MAP, the list
+from which rtErrStatusText answers.
 
-usage: check_exports.py LIBRARY INCLUDE_DIR
+usage: check_exports.py LIBRARY INCLUDE_DIR...   (the headers' folder, and that of generated ones)
 """
 import os
 import pathlib
@@ -14,16 +16,23 @@ import re
 import subprocess
 import sys
 
-lib, incdir = sys.argv[1], pathlib.Path(sys.argv[2])
+lib, incdirs = sys.argv[1], [pathlib.Path(d) for d in sys.argv[2:]]
 
 functions, classes = set(), set()
-for header in sorted(incdir.glob("*.h")):
+for header in sorted(h for d in incdirs for h in d.glob("*.h")):
     text = re.sub(r"/\*.*?\*/|//[^\n]*", "", header.read_text(), flags=re.S)
     for m in re.finditer(r"\b(?:class|struct)\s+BRENNIC_API\s+(\w+)", text):
         classes.add(m.group(1))
     for m in re.finditer(r"\bBRENNIC_API\b([^;{}]*?)\b(operator\s*[^\s(]+|\w+)\s*\(", text):
         functions.add(re.sub(r"\s+", "", m.group(2)))
 c_functions = {f for f in functions if f.startswith("rt")}
+
+status_codes, status_map = set(), set()
+for header in sorted(h for d in incdirs for h in d.glob("*.h")):
+    text = header.read_text()
+    status_codes |= set(re.findall(r"^#define\s+ASN1STAT_(\w+)\s+\(?-?\d+\)?\s*$", text, flags=re.M))
+    for m in re.finditer(r"^#define\s+ASN1STAT_MAP\(XX\)((?:.*\\\n)*.*)$", text, flags=re.M):
+        status_map |= set(re.findall(r"\bXX\(\s*(\w+)\s*,", m.group(1)))
 
 # DLLs that every Windows installation has; anything else (the compiler's runtime DLLs among them)
 # would have to be shipped with the library.
@@ -81,7 +90,11 @@ for s in unexpected:
     print(f"exported but not public: {s}")
 for f in missing:
     print(f"public but not exported: {f}")
+for code in sorted(status_codes - status_map):
+    print(f"status code without a text in ASN1STAT_MAP: ASN1STAT_{code}")
+for code in sorted(status_map - status_codes):
+    print(f"ASN1STAT_MAP names a code that is not defined: ASN1STAT_{code}")
 for dll in foreign_imports:
     print(f"imports a DLL that is not part of Windows: {dll}")
 print(f"{len(symbols)} exported symbols; {len(c_functions)} public C functions, {len(classes)} public classes")
-sys.exit(1 if unexpected or missing or foreign_imports else 0)
+sys.exit(1 if unexpected or missing or foreign_imports or status_codes ^ status_map else 0)

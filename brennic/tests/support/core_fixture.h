@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
 
 // Number of blocks the heap holds (0 for no heap).
 inline std::size_t HeapBlocks(const Asn1HeapRecord* heap) {
@@ -15,11 +16,18 @@ inline std::size_t HeapBlocks(const Asn1HeapRecord* heap) {
   return n;
 }
 
-// True when the heap's list runs from head to tail with every back link matching.
+// A block's back link, without the mark the heap keeps in its lowest bit.
+inline const Asn1HeapBlock* HeapBlockPrev(const Asn1HeapBlock* b) {
+  return reinterpret_cast<const Asn1HeapBlock*>(reinterpret_cast<std::uintptr_t>(b->prev) &
+                                                ~std::uintptr_t{1});
+}
+
+// True when the heap's list runs from head to tail with every back link matching (and marked).
 inline bool HeapLinksConsistent(const Asn1HeapRecord* heap) {
   const Asn1HeapBlock* newer = nullptr;
   for (const Asn1HeapBlock* b = heap->head; b != nullptr; newer = b, b = b->next) {
-    if (b->prev != newer) return false;
+    if (HeapBlockPrev(b) != newer || (reinterpret_cast<std::uintptr_t>(b->prev) & 1) == 0)
+      return false;
   }
   return heap->tail == newer;
 }

@@ -12,21 +12,6 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// strtoul as it behaves where unsigned long has 32 bits, computed with strtoull, which has 64 bits
-// on every host (LLP64 Windows included, where strtoul itself is the 32-bit one).
-uint32_t Strtoul32(const char* s, char** end) {
-  errno = 0;
-  unsigned long long v = std::strtoull(s, end, 10);
-  if (*end == s) return 0;
-  const char* p = s;
-  while (std::isspace(static_cast<unsigned char>(*p))) ++p;
-  bool negative = *p == '-';
-  unsigned long long magnitude = negative ? 0ull - v : v;
-  if (errno == ERANGE || magnitude > 0xFFFFFFFFull) return 0xFFFFFFFFu;
-  uint32_t m = static_cast<uint32_t>(magnitude);
-  return negative ? 0u - m : m;
-}
-
 const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
 int DaysIn(int year, int month) {
@@ -41,29 +26,41 @@ std::string Padded(const char* text) {
   return s;
 }
 
-// A two-digit component at position n: a digit there and one "%2d" value.
-bool Component(const char* s, size_t n, int* value) {
-  return IsDigit(s[n]) && std::sscanf(s + n, "%2d", value) == 1;
+// n digits from position p: every one a digit, so that sscanf's white space, signs and short
+// fields never come into play.
+bool AllDigits(const char* s, size_t p, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    if (!IsDigit(s[p + i])) return false;
+  }
+  return true;
 }
+
+// A two-digit component at position n: two digits there and one "%2d" value.
+bool Component(const char* s, size_t n, int* value) {
+  return AllDigits(s, n, 2) && std::sscanf(s + n, "%2d", value) == 1;
+}
+
+// A component that may be absent (no digit at n); a single digit is malformed.
+bool Malformed(const char* s, size_t n) { return IsDigit(s[n]) && !IsDigit(s[n + 1]); }
 
 }  // namespace
 
 uint8_t StrToOid(const char* text, ASN1OBJID* oid) {
   oid->count = 0;
   const char* rest = text;
-  const char* dot;
-  char* end;
-  while ((dot = std::strchr(rest, '.')) != nullptr) {
-    uint32_t v = Strtoul32(rest, &end);
+  for (;;) {
+    // strtoull is given digits only, so that its own white space, sign and saturation rules
+    // never apply.
+    if (!IsDigit(*rest)) return 0;
+    char* end;
+    errno = 0;
+    unsigned long long v = std::strtoull(rest, &end, 10);
+    if (errno == ERANGE || v > 0xFFFFFFFFull) return 0;
     if (oid->count == ASN1OBJID_MAXARCS) return 0;
-    oid->arcs[oid->count++] = v;
-    if (*end != '.') return 0;
-    rest = dot + 1;
+    oid->arcs[oid->count++] = static_cast<uint32_t>(v);
+    if (*end != '.') return *end == '\0' ? 1 : 0;
+    rest = end + 1;
   }
-  uint32_t v = Strtoul32(rest, &end);
-  if (oid->count == ASN1OBJID_MAXARCS) return 0;
-  oid->arcs[oid->count++] = v;
-  return *end == '\0' ? 1 : 0;
 }
 
 int ParseGeneralizedTime(const char* text, ASN1TimeFields* fields) {
@@ -71,15 +68,17 @@ int ParseGeneralizedTime(const char* text, ASN1TimeFields* fields) {
   std::string padded = Padded(text);
   const char* s = padded.c_str();
   int year, month, day;
-  if (std::sscanf(s, "%4d%2d%2d", &year, &month, &day) < 3) return bad;
+  if (!AllDigits(s, 0, 8) || std::sscanf(s, "%4d%2d%2d", &year, &month, &day) < 3) return bad;
   if (year < 0 || month < 1 || month > 12 || day < 1 || day > DaysIn(year, month)) return bad;
   int hour, minute = 0, second = 0;
   if (!Component(s, 8, &hour)) return bad;
   size_t p = 10;
   int count = 1;
+  if (Malformed(s, 10)) return bad;
   if (Component(s, 10, &minute)) {
     p = 12;
     count = 2;
+    if (Malformed(s, 12)) return bad;
     if (Component(s, 12, &second)) {
       p = 14;
       count = 3;
@@ -94,6 +93,7 @@ int ParseGeneralizedTime(const char* text, ASN1TimeFields* fields) {
     while (n < 20 && IsDigit(s[p])) digits[n++] = s[p++];
     digits[n] = '\0';
     if (n == 0) return bad;
+    while (IsDigit(s[p])) ++p;
   }
   int dh = 0, dm = 0;
   bool utc = false;
@@ -102,13 +102,20 @@ int ParseGeneralizedTime(const char* text, ASN1TimeFields* fields) {
     utc = true;
   } else if (s[p] == '+' || s[p] == '-') {
     if (!Component(s, p + 1, &dh) || dh > 12) return bad;
+    if (Malformed(s, p + 3)) return bad;
+    size_t end = p + 3;
     if (IsDigit(s[p + 3])) {
       if (std::sscanf(s + p + 3, "%2d", &dm) != 1 || dm < 0 || dm > 59) return bad;
+      end = p + 5;
     }
+    if (s[end] != '\0') return bad;
+    utc = dh == 0 && dm == 0;
     if (s[p] == '-') {
       dh = -dh;
       dm = -dm;
     }
+  } else if (s[p] != '\0') {
+    return bad;
   }
   fields->year = static_cast<int16_t>(year);
   fields->month = static_cast<int16_t>(month);
@@ -128,13 +135,14 @@ int ParseUTCTime(const char* text, ASN1TimeFields* fields) {
   std::string padded = Padded(text);
   const char* s = padded.c_str();
   int year, month, day;
-  if (std::sscanf(s, "%2d%2d%2d", &year, &month, &day) < 3) return bad;
+  if (!AllDigits(s, 0, 6) || std::sscanf(s, "%2d%2d%2d", &year, &month, &day) < 3) return bad;
   if (year < 0) return bad;
   if (year < 100) year += year < 50 ? 2000 : 1900;
   if (month < 1 || month > 12 || day < 1 || day > DaysIn(year, month)) return bad;
   int hour, minute, second = 0;
   if (!Component(s, 6, &hour) || !Component(s, 8, &minute)) return bad;
   size_t p = 10;
+  if (Malformed(s, 10)) return bad;
   if (Component(s, 10, &second)) p = 12;
   if (hour > 23 || minute > 59 || second > 59) return bad;
   int dh = 0, dm = 0;
@@ -144,6 +152,8 @@ int ParseUTCTime(const char* text, ASN1TimeFields* fields) {
     utc = true;
   } else if (s[p] == '+' || s[p] == '-') {
     if (!Component(s, p + 1, &dh) || !Component(s, p + 3, &dm) || dh > 12 || dm > 59) return bad;
+    if (s[p + 5] != '\0') return bad;
+    utc = dh == 0 && dm == 0;
     if (s[p] == '-') {
       dh = -dh;
       dm = -dm;
@@ -426,6 +436,23 @@ int Trailing(uint8_t c) {
 
 const uint8_t kPayload[6] = {0x7F, 0x1F, 0x0F, 0x07, 0x03, 0x01};
 
+// Reads one character of the form of up to six bytes at s[pos], of which `len` bytes exist:
+// its length, with its value in *value, or 0 when it is not a well-formed character (bad lead or
+// continuation byte, cut off, overlong: a value that a shorter form holds).
+int ReadChar(const uint8_t* s, size_t pos, size_t len, uint32_t* value) {
+  int t = Trailing(s[pos]);
+  if (t < 0) return 0;
+  uint32_t v = s[pos] & kPayload[t];
+  for (int k = 1; k <= t; ++k) {
+    if (pos + k >= len || (s[pos + k] & 0xC0) != 0x80) return 0;
+    v = (v << 6) | (s[pos + k] & 0x3F);
+  }
+  int shortest = v < 0x80 ? 1 : v < 0x800 ? 2 : v < 0x10000 ? 3 : v < 0x200000 ? 4 : v < 0x4000000 ? 5 : 6;
+  if (shortest != t + 1) return 0;
+  *value = v;
+  return t + 1;
+}
+
 }  // namespace
 
 int UTF8ToWCS(const char* utf8, ASN1WCHAR* wcs, size_t size) {
@@ -434,67 +461,83 @@ int UTF8ToWCS(const char* utf8, ASN1WCHAR* wcs, size_t size) {
   int count = 0;
   while (pos < len) {
     if (wcs != nullptr && static_cast<size_t>(count) >= size) return -1;
-    int t = Trailing(s[pos]);
-    if (t < 0) return -26;
-    uint16_t value = static_cast<uint16_t>(s[pos] & kPayload[t]);
-    ++pos;
-    while (t > 0 && pos < len) {
-      if ((s[pos] & 0xC0) != 0x80) return -26;
-      value = static_cast<uint16_t>((value << 6) + (s[pos] & 0x3F));
-      ++pos;
-      --t;
+    uint32_t c = 0;
+    int n = ReadChar(s, pos, len, &c);
+    if (n == 0 || c > 0x10FFFF) return -26;
+    pos += n;
+    if (c <= 0xFFFF) {
+      if (wcs != nullptr) wcs[count] = static_cast<ASN1WCHAR>(c);
+      count += 1;
+      continue;
     }
-    if (wcs != nullptr) wcs[count++] = value;
+    if (wcs != nullptr && static_cast<size_t>(count) + 2 > size) return -1;
+    if (wcs != nullptr) {
+      wcs[count] = static_cast<ASN1WCHAR>(0xD800 + ((c - 0x10000) >> 10));
+      wcs[count + 1] = static_cast<ASN1WCHAR>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    }
+    count += 2;
   }
-  return count;
+  return wcs != nullptr ? count : 0;
 }
 
 int UTF8Len(const char* utf8) {
+  const uint8_t* s = reinterpret_cast<const uint8_t*>(utf8);
   size_t len = std::strlen(utf8), pos = 0;
   int count = 0;
   while (pos < len) {
-    int t = Trailing(static_cast<uint8_t>(utf8[pos]));
-    if (t < 0) return -26;
+    uint32_t c = 0;
+    int n = ReadChar(s, pos, len, &c);
+    if (n == 0) return -26;
+    pos += n;
     ++count;
-    pos += 1 + t;
   }
   return count;
 }
 
 int32_t UTF8DecodeChar(const uint8_t* bytes, int32_t* count) {
   if (bytes == nullptr || count == nullptr || *count <= 0) return -26;
-  int t = Trailing(bytes[0]);
-  if (t < 0) return -26;
-  uint32_t value = bytes[0] & kPayload[t];
-  int32_t pos = 1;
-  while (t > 0 && pos < *count) {
-    if ((bytes[pos] & 0xC0) != 0x80) return -26;
-    value = (value << 6) | (bytes[pos] & 0x3F);
-    ++pos;
-    --t;
-  }
-  if (t > 0) return -26;
-  *count = pos;
-  return static_cast<int32_t>(value);
+  uint32_t c = 0;
+  int n = ReadChar(bytes, 0, static_cast<size_t>(*count), &c);
+  if (n == 0) return -26;
+  *count = n;
+  return static_cast<int32_t>(c);
 }
 
 int WCSToUTF8(const ASN1WCHAR* wcs, size_t count, uint8_t* buf, size_t size) {
   size_t pos = 0;
   for (size_t i = 0; i < count; ++i) {
-    unsigned u = static_cast<uint16_t>(wcs[i]);
-    if (u < 0x80) {
-      if (pos + 1 > size) return -1;
-      buf[pos++] = static_cast<uint8_t>(u);
-    } else if (u < 0x800) {
-      if (pos + 2 > size) return -1;
-      buf[pos++] = static_cast<uint8_t>(0xC0 | (u >> 6));
-      buf[pos++] = static_cast<uint8_t>(0x80 | (u & 0x3F));
-    } else {
-      if (pos + 3 > size) return -1;
-      buf[pos++] = static_cast<uint8_t>(0xE0 | (u >> 12));
-      buf[pos++] = static_cast<uint8_t>(0x80 | ((u >> 6) & 0x3F));
-      buf[pos++] = static_cast<uint8_t>(0x80 | (u & 0x3F));
+    uint32_t c = static_cast<uint16_t>(wcs[i]);
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < count) {
+      uint32_t next = static_cast<uint16_t>(wcs[i + 1]);
+      if (next >= 0xDC00 && next <= 0xDFFF) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (next - 0xDC00);
+        ++i;
+      }
     }
+    uint8_t bytes[4];
+    size_t n;
+    if (c < 0x80) {
+      bytes[0] = static_cast<uint8_t>(c);
+      n = 1;
+    } else if (c < 0x800) {
+      bytes[0] = static_cast<uint8_t>(0xC0 | (c >> 6));
+      bytes[1] = static_cast<uint8_t>(0x80 | (c & 0x3F));
+      n = 2;
+    } else if (c < 0x10000) {
+      bytes[0] = static_cast<uint8_t>(0xE0 | (c >> 12));
+      bytes[1] = static_cast<uint8_t>(0x80 | ((c >> 6) & 0x3F));
+      bytes[2] = static_cast<uint8_t>(0x80 | (c & 0x3F));
+      n = 3;
+    } else {
+      bytes[0] = static_cast<uint8_t>(0xF0 | (c >> 18));
+      bytes[1] = static_cast<uint8_t>(0x80 | ((c >> 12) & 0x3F));
+      bytes[2] = static_cast<uint8_t>(0x80 | ((c >> 6) & 0x3F));
+      bytes[3] = static_cast<uint8_t>(0x80 | (c & 0x3F));
+      n = 4;
+    }
+    if (pos + n > size) return -1;
+    std::memcpy(buf + pos, bytes, n);
+    pos += n;
   }
   return static_cast<int>(pos);
 }

@@ -45,12 +45,15 @@ std::vector<uint8_t> BigIntGetData(const BigInt& value);
 // for zero in radix 8 and 10 (which this form of the algorithm does not handle).
 int BigIntToString(const BigInt& value, int radix, std::string* text);
 
-// UTF-8 decoding byte by byte.
+// UTF-8 decoding byte by byte: well-formed characters only (no overlong form, nothing cut off).
+// UTF8ToWCS writes UTF-16 (a character above U+FFFF as a surrogate pair, whole or not at all;
+// above U+10FFFF refused); UTF8Len and UTF8DecodeChar take the forms of up to six bytes.
 int UTF8ToWCS(const char* utf8, ASN1WCHAR* wcs, size_t size);
 int UTF8Len(const char* utf8);
 int32_t UTF8DecodeChar(const uint8_t* bytes, int32_t* count);
 
-// UTF-8 encoding unit by unit into buf (size bytes): the bytes written, or -1.
+// UTF-16 to UTF-8 into buf (size bytes): a surrogate pair as its character's four bytes, any
+// other unit by itself; the bytes written, or -1.
 int WCSToUTF8(const ASN1WCHAR* wcs, size_t count, uint8_t* buf, size_t size);
 
 }  // namespace reference
