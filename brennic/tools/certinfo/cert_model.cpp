@@ -22,31 +22,6 @@ constexpr ASN1TagWord kSet = ASN1_UNIV_TAG(ASN1_TAG_SET);
 constexpr ASN1TagWord kInteger = ASN1_UNIV_TAG(ASN1_TAG_INTEGER);
 constexpr ASN1TagWord kBoolean = ASN1_UNIV_TAG(ASN1_TAG_BOOLEAN);
 
-// A short text for each status the codec's decoding functions return. The library's own table
-// (rtErrStatusText) is not in this tree yet; this one goes when it is and knows these codes.
-const char* StatusText(int status) {
-  switch (status) {
-    case ASN1STAT_END_OF_INPUT:
-      return "cut off by the end of the input or of its enclosing element";
-    case ASN1STAT_BAD_TAG:
-      return "unexpected or malformed tag";
-    case ASN1STAT_BAD_LENGTH:
-      return "malformed length, or contents past the enclosing element";
-    case ASN1STAT_BAD_ENCODING:
-      return "not in DER form";
-    case ASN1STAT_TOO_DEEP:
-      return "nested too deeply";
-    case ASN1STAT_BAD_VALUE:
-      return "value out of range or malformed";
-    case ASN1STAT_BAD_UTF8:
-      return "malformed UTF-8";
-    case ASN1STAT_NO_MEMORY:
-      return "out of memory";
-    default:
-      return "decoding failed";
-  }
-}
-
 bool Fail(DecodeError* err, size_t offset, std::string message) {
   err->offset = offset;
   err->message = std::move(message);
@@ -65,7 +40,8 @@ struct In {
 // being read.
 bool Ok(const In& in, int status, const char* what, DecodeError* err) {
   if (status == 0) return true;
-  return Fail(err, in.base + rtDecErrorOffset(in.d), std::string(what) + ": " + StatusText(status));
+  return Fail(err, in.base + rtDecErrorOffset(in.d),
+              std::string(what) + ": " + rtErrStatusText(status));
 }
 
 // Leaves a constructed element; what is left in it is a fault of that element.
@@ -119,9 +95,9 @@ bool TakeRaw(const In& in, const char* what, Raw* out, DecodeError* err,
   ASN1Element el;
   const uint8_t* p = nullptr;
   size_t n = 0;
-  const int status = tag == ASN1_TAG_DEFAULT ? rtDecNext(in.d, &el) : rtDecExpect(in.d, tag, 1, &el);
-  if (!Ok(in, status, what, err) ||
-      !Ok(in, rtDecRawElement(in.d, &el, &p, &n), what, err)) {
+  const int status =
+      tag == ASN1_TAG_DEFAULT ? rtDecNext(in.d, &el) : rtDecExpect(in.d, tag, 1, &el);
+  if (!Ok(in, status, what, err) || !Ok(in, rtDecRawElement(in.d, &el, &p, &n), what, err)) {
     return false;
   }
   out->tagClass = el.tagClass;
@@ -148,7 +124,8 @@ bool Oid(const In& in, ASN1TagWord tag, const char* what, std::string* out, Deco
   ASN1OBJID oid;
   if (!Ok(in, rtDecObjId(in.d, tag, &oid), what, err)) return false;
   if (!OidText(oid, out)) {
-    return Fail(err, in.base + rtDecErrorOffset(in.d), std::string(what) + ": not writable as text");
+    return Fail(err, in.base + rtDecErrorOffset(in.d),
+                std::string(what) + ": not writable as text");
   }
   return true;
 }
@@ -225,7 +202,6 @@ bool EightBitToUtf8(const Raw& tlv, std::string* out, DecodeError* err) {
   return true;
 }
 
-
 void HexOfElement(const Raw& tlv, std::string* out) {
   out->assign(1, '#');
   out->reserve(1 + 2 * tlv.elementLength);
@@ -264,8 +240,7 @@ bool Attribute(ASN1CTXT* ctxt, const In& in, NameAttribute* out, DecodeError* er
   Raw value;
   if (!Ok(in, rtDecEnterExplicit(in.d, kSequence, &atv), "attribute", err) ||
       !Oid(in.At(&atv), ASN1_TAG_DEFAULT, "attribute type", &out->oid, err) ||
-      !TakeRaw(in.At(&atv), "attribute value", &value, err) ||
-      !Leave(in, &atv, "attribute", err)) {
+      !TakeRaw(in.At(&atv), "attribute value", &value, err) || !Leave(in, &atv, "attribute", err)) {
     return false;
   }
   return NameValue(ctxt, value, &out->text, err);
@@ -342,20 +317,20 @@ struct NamedCurve {
 
 // Named curves and the bits of their group order, which OpenSSL gives as the key's size.
 const NamedCurve kCurves[] = {
-    {"1.2.840.10045.3.1.7", 256},     // prime256v1
-    {"1.3.132.0.34", 384},            // secp384r1
-    {"1.3.132.0.35", 521},            // secp521r1
-    {"1.3.132.0.33", 224},            // secp224r1
-    {"1.2.840.10045.3.1.1", 192},     // prime192v1
-    {"1.3.132.0.10", 256},            // secp256k1
-    {"1.3.36.3.3.2.8.1.1.1", 160},    // brainpoolP160r1
-    {"1.3.36.3.3.2.8.1.1.3", 192},    // brainpoolP192r1
-    {"1.3.36.3.3.2.8.1.1.5", 224},    // brainpoolP224r1
-    {"1.3.36.3.3.2.8.1.1.7", 256},    // brainpoolP256r1
-    {"1.3.36.3.3.2.8.1.1.9", 320},    // brainpoolP320r1
-    {"1.3.36.3.3.2.8.1.1.11", 384},   // brainpoolP384r1
-    {"1.3.36.3.3.2.8.1.1.13", 512},   // brainpoolP512r1
-    {"1.2.156.10197.1.301", 256},     // SM2
+    {"1.2.840.10045.3.1.7", 256},    // prime256v1
+    {"1.3.132.0.34", 384},           // secp384r1
+    {"1.3.132.0.35", 521},           // secp521r1
+    {"1.3.132.0.33", 224},           // secp224r1
+    {"1.2.840.10045.3.1.1", 192},    // prime192v1
+    {"1.3.132.0.10", 256},           // secp256k1
+    {"1.3.36.3.3.2.8.1.1.1", 160},   // brainpoolP160r1
+    {"1.3.36.3.3.2.8.1.1.3", 192},   // brainpoolP192r1
+    {"1.3.36.3.3.2.8.1.1.5", 224},   // brainpoolP224r1
+    {"1.3.36.3.3.2.8.1.1.7", 256},   // brainpoolP256r1
+    {"1.3.36.3.3.2.8.1.1.9", 320},   // brainpoolP320r1
+    {"1.3.36.3.3.2.8.1.1.11", 384},  // brainpoolP384r1
+    {"1.3.36.3.3.2.8.1.1.13", 512},  // brainpoolP512r1
+    {"1.2.156.10197.1.301", 256},    // SM2
 };
 
 // The key's algorithm and size from the AlgorithmIdentifier (checked as DER with the
@@ -381,8 +356,7 @@ void KeyDetails(ASN1CTXT* ctxt, const Raw& algorithm, const ASN1DynBitStr& key, 
     out->size = FirstIntegerBits(&a);  // the parameters' p
   } else if (alg == "1.2.840.10045.2.1") {
     ASN1Element params;
-    if (rtDecAtEnd(&a) || rtDecPeek(&a, &params) != 0 ||
-        params.tagClass != ASN1_CLASS_UNIVERSAL) {
+    if (rtDecAtEnd(&a) || rtDecPeek(&a, &params) != 0 || params.tagClass != ASN1_CLASS_UNIVERSAL) {
       return;
     }
     if (params.tagNumber == ASN1_TAG_OBJECT_IDENTIFIER) {
@@ -468,8 +442,7 @@ bool AltNames(ASN1CTXT* ctxt, ASN1Decoder* top, Extension* out) {
       case 4: {  // Name, explicitly tagged
         ASN1Decoder d;
         if (rtDecEnterExplicit(&names, ASN1_CTX_TAG(4), &d) != 0 ||
-            !Name(ctxt, in.At(&d), "Name", &g.directory, &ignored) ||
-            rtDecLeave(&names, &d) != 0) {
+            !Name(ctxt, in.At(&d), "Name", &g.directory, &ignored) || rtDecLeave(&names, &d) != 0) {
           return false;
         }
         break;
@@ -592,7 +565,8 @@ bool Version(const In& in, int* out, DecodeError* err) {
     return Fail(err, in.base + el.offset, "version not 1, 2 or 3 (an INTEGER 0 to 2)");
   }
   if (n == 0) {
-    return Fail(err, in.base + el.offset, "version: v1 encoded, which DER leaves out as the default");
+    return Fail(err, in.base + el.offset,
+                "version: v1 encoded, which DER leaves out as the default");
   }
   *out = n + 1;
   return true;
@@ -676,8 +650,7 @@ bool CertificateDecoder::Decode(const uint8_t* data, size_t size, size_t offset,
       !Ok(b, rtDecEnterExplicit(&tbs, kSequence, &validity), "validity", err) ||
       !Time(b.At(&validity), "notBefore", &out->notBefore, &out->notBeforeEpoch, err) ||
       !Time(b.At(&validity), "notAfter", &out->notAfter, &out->notAfterEpoch, err) ||
-      !Leave(b, &validity, "validity", err) ||
-      !Name(ctxt, b, "subject", &out->subject, err) ||
+      !Leave(b, &validity, "validity", err) || !Name(ctxt, b, "subject", &out->subject, err) ||
       !Ok(b, rtDecEnterExplicit(&tbs, kSequence, &spki), "subjectPublicKeyInfo", err)) {
     return false;
   }

@@ -11,7 +11,8 @@
 // without trailing zeros in the fraction), the attributes of a relative distinguished name out
 // of DER order, and a component equal to its default (a version of v1, an extension's critical
 // FALSE), which the model itself checks since only it knows the defaults. A refusal names the
-// element being read, the codec's text for its status, and the codec's offset.
+// element being read, the library's text for the codec's status (rtErrStatusText), and the
+// codec's offset.
 //
 //   serial      INTEGER -> ASN1BigNumber (rtDecBigInt) -> decimal text
 //   signature   the outer signatureAlgorithm's OID -> ASN1OBJID -> dotted text

@@ -1,6 +1,7 @@
 // The reader's layers apart: the certificate model over the library's codec and values, PEM
 // input, output, and one file end to end. Certificates are built here from their parts, so
 // each case changes only the part it is about.
+#include <brennic/asn1status.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -90,6 +91,11 @@ bool Decode(const Bytes& der, CertificateInfo* info, DecodeError* err) {
   if (!Decoder().Decode(der.data(), der.size(), 0, &end, info, err)) return false;
   EXPECT_EQ(end, der.size());
   return true;
+}
+
+// The message of a codec failure: the element being read and the library's text for the status.
+std::string Codec(const char* what, int status) {
+  return std::string(what) + ": " + rtErrStatusText(status);
 }
 
 // --- certificate model ---
@@ -282,22 +288,22 @@ TEST(CertificateModel, ExtensionsInOrderWithTheCommonOnesDecoded) {
   // The extensions' own structure is the certificate's: faults there refuse it.
   struct Bad {
     Bytes extensions;
-    const char* words;
+    std::string words;
   } bad[] = {
       {T(0xa3, T(0x30, T(0x30, Cat({T(0x06, kBc), T(0x01, B({0, 0})), T(0x04, {})})))),
-       "critical: not in DER form"},
+       Codec("critical", ASN1STAT_BAD_ENCODING)},
       {T(0xa3, T(0x30, T(0x30, Cat({T(0x06, kBc), T(0x01, B({0x01})), T(0x04, {})})))),
-       "critical: not in DER form"},  // true is FF in DER
+       Codec("critical", ASN1STAT_BAD_ENCODING)},  // true is FF in DER
       {T(0xa3, T(0x30, T(0x30, Cat({T(0x06, kBc), T(0x01, B({0x00})), T(0x04, {})})))),
        "critical: FALSE encoded, which DER leaves out as the default"},
-      {T(0xa3, T(0x30, T(0x30, T(0x06, kBc)))), "extension's value: cut off"},
+      {T(0xa3, T(0x30, T(0x30, T(0x06, kBc)))), Codec("extension's value", ASN1STAT_END_OF_INPUT)},
       {T(0xa3, T(0x30, T(0x30, Cat({T(0x06, kBc), T(0x02, B({1}))})))),
-       "extension's value: unexpected or malformed tag"},
+       Codec("extension's value", ASN1STAT_BAD_TAG)},
       {T(0xa3, T(0x30, T(0x30, Cat({T(0x06, kBc), T(0x24, T(0x04, {}))})))),
-       "extension's value: not in DER form"},  // a constructed OCTET STRING
+       Codec("extension's value", ASN1STAT_BAD_ENCODING)},  // a constructed OCTET STRING
       {T(0xa3, T(0x30, T(0x30, Cat({T(0x06, kBc), T(0x04, {}), T(0x05, {})})))),
        "extension: more after its last component"},
-      {T(0xa3, T(0x31, {})), "extensions: unexpected or malformed tag"},
+      {T(0xa3, T(0x31, {})), Codec("extensions", ASN1STAT_BAD_TAG)},
       {T(0xa3, Cat({T(0x30, {}), T(0x30, {})})), "extensions: more after its last component"},
   };
   for (const Bad& b : bad) {
@@ -357,22 +363,22 @@ TEST(CertificateModel, SerialNumbersAreTwosComplementOfAnyLengthUpTo128Bytes) {
 TEST(CertificateModel, ObjectIdentifiersFromTheirArcs) {
   // Malformed encodings are found when the codec checks the name whole; values the record
   // cannot hold when the attribute's type is read.
-  const char* kNotDer = "issuer: not in DER form";
-  const char* kTooLarge = "attribute type: value out of range or malformed";
+  const std::string kNotDer = Codec("issuer", ASN1STAT_BAD_ENCODING);
+  const std::string kTooLarge = Codec("attribute type", ASN1STAT_BAD_VALUE);
   std::string kArcs128 = "0.1";
   for (int i = 0; i < 126; ++i) kArcs128 += ".1";
   struct Case {
     Bytes contents;
     const char* text;     // null: refused
-    const char* message;  // when refused
+    std::string message;  // when refused
   } cases[] = {
-      {B({0x55, 0x04, 0x03}), "2.5.4.3", nullptr},
-      {B({0x00}), "0.0", nullptr},
-      {B({0x27}), "0.39", nullptr},
-      {B({0x28}), "1.0", nullptr},
-      {B({0x88, 0x37}), "2.999", nullptr},
-      {B({0x2a, 0x8f, 0xff, 0xff, 0xff, 0x7f}), "1.2.4294967295", nullptr},
-      {Bytes(127, 0x01), kArcs128.c_str(), nullptr},
+      {B({0x55, 0x04, 0x03}), "2.5.4.3", ""},
+      {B({0x00}), "0.0", ""},
+      {B({0x27}), "0.39", ""},
+      {B({0x28}), "1.0", ""},
+      {B({0x88, 0x37}), "2.999", ""},
+      {B({0x2a, 0x8f, 0xff, 0xff, 0xff, 0x7f}), "1.2.4294967295", ""},
+      {Bytes(127, 0x01), kArcs128.c_str(), ""},
       {B({0x2a, 0x90, 0x80, 0x80, 0x80, 0x00}), nullptr, kTooLarge},  // 2^32
       {Bytes(128, 0x01), nullptr, kTooLarge},                          // 129 arcs
       {B({0x2a, 0x86}), nullptr, kNotDer},                             // ends inside an arc
@@ -451,34 +457,34 @@ TEST(CertificateModel, TimesGiveTheirTextAndSecondsAndOnlyTheirDerFormsAreTaken)
   struct Case {
     uint8_t tag;
     const char* text;
-    const char* words;  // of the message; null: read
+    int status;  // of the codec's failure; 0: read
     long long epoch;
   } cases[] = {
-      {0x17, "491231235959Z", nullptr, 2524607999},  // two-digit years 00..49: 2000s
-      {0x17, "500101000000Z", nullptr, -631152000},  // 50..99: 1900s, before 1970
-      {0x18, "19691231235929Z", nullptr, -31},       // a count that looks like a status
-      {0x18, "20500101000000Z", nullptr, 2524608000},
-      {0x18, "99991231235959Z", nullptr, 253402300799},
-      {0x18, "20240101120000.5Z", nullptr, 1704110400},
-      {0x18, "20240101120000.12345678901234567891Z", nullptr, 1704110400},
+      {0x17, "491231235959Z", 0, 2524607999},  // two-digit years 00..49: 2000s
+      {0x17, "500101000000Z", 0, -631152000},  // 50..99: 1900s, before 1970
+      {0x18, "19691231235929Z", 0, -31},       // a count that looks like a status
+      {0x18, "20500101000000Z", 0, 2524608000},
+      {0x18, "99991231235959Z", 0, 253402300799},
+      {0x18, "20240101120000.5Z", 0, 1704110400},
+      {0x18, "20240101120000.12345678901234567891Z", 0, 1704110400},
       // Forms other encodings allow, DER does not.
-      {0x17, "2401011200Z", "not in DER form", 0},  // without seconds
-      {0x17, "240101120000+0100", "not in DER form", 0},
-      {0x18, "20240101120000-0500", "not in DER form", 0},
-      {0x18, "20240101120000", "not in DER form", 0},  // local time: would depend on the zone
-      {0x18, "202401011200Z", "not in DER form", 0},
-      {0x18, "20240101120000.50Z", "not in DER form", 0},  // trailing zero in the fraction
-      {0x18, "20240101120000,5Z", "not in DER form", 0},
+      {0x17, "2401011200Z", ASN1STAT_BAD_ENCODING, 0},  // without seconds
+      {0x17, "240101120000+0100", ASN1STAT_BAD_ENCODING, 0},
+      {0x18, "20240101120000-0500", ASN1STAT_BAD_ENCODING, 0},
+      {0x18, "20240101120000", ASN1STAT_BAD_ENCODING, 0},  // local time: would depend on the zone
+      {0x18, "202401011200Z", ASN1STAT_BAD_ENCODING, 0},
+      {0x18, "20240101120000.50Z", ASN1STAT_BAD_ENCODING, 0},  // trailing zero in the fraction
+      {0x18, "20240101120000,5Z", ASN1STAT_BAD_ENCODING, 0},
       // Texts that are no time of their type in any encoding.
-      {0x17, "240101120000", "value out of range or malformed", 0},  // UTCTime needs a zone
-      {0x18, "20240101120000.Z", "value out of range or malformed", 0},
-      {0x17, "2401Z", "value out of range or malformed", 0},
-      {0x17, "24a101120000Z", "value out of range or malformed", 0},
-      {0x17, "Z", "value out of range or malformed", 0},
-      {0x17, "", "value out of range or malformed", 0},
-      {0x18, "202401011200000000000000000000000Z", "value out of range or malformed", 0},
-      {0x17, "240230000000Z", "value out of range or malformed", 0},  // 30 February
-      {0x18, "20240101120000.123456789012345678901Z", "value out of range or malformed", 0},
+      {0x17, "240101120000", ASN1STAT_BAD_VALUE, 0},  // UTCTime needs a zone
+      {0x18, "20240101120000.Z", ASN1STAT_BAD_VALUE, 0},
+      {0x17, "2401Z", ASN1STAT_BAD_VALUE, 0},
+      {0x17, "24a101120000Z", ASN1STAT_BAD_VALUE, 0},
+      {0x17, "Z", ASN1STAT_BAD_VALUE, 0},
+      {0x17, "", ASN1STAT_BAD_VALUE, 0},
+      {0x18, "202401011200000000000000000000000Z", ASN1STAT_BAD_VALUE, 0},
+      {0x17, "240230000000Z", ASN1STAT_BAD_VALUE, 0},  // 30 February
+      {0x18, "20240101120000.123456789012345678901Z", ASN1STAT_BAD_VALUE, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -487,12 +493,12 @@ TEST(CertificateModel, TimesGiveTheirTextAndSecondsAndOnlyTheirDerFormsAreTaken)
     const Bytes der = parts.Build();
     CertificateInfo info;
     DecodeError err;
-    ASSERT_EQ(Decode(der, &info, &err), c.words == nullptr) << err.message;
-    if (!c.words) {
+    ASSERT_EQ(Decode(der, &info, &err), c.status == 0) << err.message;
+    if (c.status == 0) {
       EXPECT_EQ(info.notBefore, c.text);
       EXPECT_EQ(info.notBeforeEpoch, c.epoch);
     } else {  // at the time element
-      EXPECT_EQ(err.message, std::string("notBefore: ") + c.words);
+      EXPECT_EQ(err.message, Codec("notBefore", c.status));
       EXPECT_EQ(err.offset, static_cast<size_t>(std::search(der.begin(), der.end(),
                                                             parts.validity.begin(),
                                                             parts.validity.end()) -
@@ -536,7 +542,7 @@ TEST(CertificateModel, StructureFaultsAreRefusedWhereTheyAre) {
   struct Case {
     const char* name;
     Bytes der;
-    const char* words;
+    std::string message;
   } cases[] = {
       {"not a sequence",
        [&] {
@@ -544,7 +550,7 @@ TEST(CertificateModel, StructureFaultsAreRefusedWhereTheyAre) {
          b[0] = 0x31;
          return b;
        }(),
-       "certificate: unexpected or malformed tag"},
+       Codec("certificate", ASN1STAT_BAD_TAG)},
       {"element after the signature",
        [&] {
          CertParts p;
@@ -558,21 +564,21 @@ TEST(CertificateModel, StructureFaultsAreRefusedWhereTheyAre) {
          p.serial = T(0x04, B({1}));
          return p.Build();
        }(),
-       "serial number: unexpected or malformed tag"},
+       Codec("serial number", ASN1STAT_BAD_TAG)},
       {"no validity",
        [&] {
          CertParts p;
          p.validity.clear();
          return p.Build();
        }(),
-       "notBefore: unexpected or malformed tag"},  // the subject stands where the validity is
+       Codec("notBefore", ASN1STAT_BAD_TAG)},  // the subject stands where the validity is
       {"one time only",
        [&] {
          CertParts p;
          p.validity = T(0x30, T(0x17, S("240101000000Z")));
          return p.Build();
        }(),
-       "notAfter: cut off by the end of the input or of its enclosing element"},
+       Codec("notAfter", ASN1STAT_END_OF_INPUT)},
       {"no key",
        [&] {
          CertParts p;
@@ -580,14 +586,14 @@ TEST(CertificateModel, StructureFaultsAreRefusedWhereTheyAre) {
          p.extensions.clear();
          return p.Build();
        }(),
-       "subjectPublicKeyInfo: cut off"},
+       Codec("subjectPublicKeyInfo", ASN1STAT_END_OF_INPUT)},
       {"attribute without a value",
        [&] {
          CertParts p;
          p.issuer = NameOf({T(0x30, T(0x06, kCnOid))});
          return p.Build();
        }(),
-       "attribute value: cut off"},
+       Codec("attribute value", ASN1STAT_END_OF_INPUT)},
       {"attribute with two values",
        [&] {
          CertParts p;
@@ -601,14 +607,14 @@ TEST(CertificateModel, StructureFaultsAreRefusedWhereTheyAre) {
          p.extensions = B({0xa3, 0x05, 0x30, 0x00});
          return p.Build();
        }(),
-       "tbsCertificate: malformed length, or contents past the enclosing element"},
+       Codec("tbsCertificate", ASN1STAT_BAD_LENGTH)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CertificateInfo info;
     DecodeError err;
     EXPECT_FALSE(Decode(c.der, &info, &err));
-    EXPECT_NE(err.message.find(c.words), std::string::npos) << err.message;
+    EXPECT_EQ(err.message, c.message);
     EXPECT_LT(err.offset, c.der.size());
   }
   // A refused certificate leaves the decoder fit for the next one.
@@ -624,29 +630,29 @@ TEST(CertificateModel, LengthsTagsAndTheOrderOfSetsAreDer) {
   struct Case {
     const char* name;
     Bytes subject;
-    const char* message;  // null: read
+    std::string message;  // empty: read
     size_t at;            // of the fault, from the subject's first byte
   } cases[] = {
       {"long form where it is needed",
-       NameOf({Attribute(kCnOid, T(0x0c, S(std::string(130, 'a'))))}), nullptr, 0},
+       NameOf({Attribute(kCnOid, T(0x0c, S(std::string(130, 'a'))))}), "", 0},
       {"long form of a short length", Cat({B({0x30, 0x81, 0x0c}), rdn}),
-       "subject: not in DER form", 1},
+       Codec("subject", ASN1STAT_BAD_ENCODING), 1},
       {"length of four bytes", Cat({B({0x30, 0x84, 0, 0, 0, 0x0c}), rdn}),
-       "subject: not in DER form", 1},
+       Codec("subject", ASN1STAT_BAD_ENCODING), 1},
       {"length with a leading zero byte", Cat({B({0x30, 0x82, 0, 0x0c}), rdn}),
-       "subject: not in DER form", 1},
+       Codec("subject", ASN1STAT_BAD_ENCODING), 1},
       {"indefinite length", Cat({B({0x30, 0x80}), rdn, B({0, 0})}),
-       "subject: not in DER form", 1},
+       Codec("subject", ASN1STAT_BAD_ENCODING), 1},
       {"tag number below 31 in the long form", Cat({B({0x3f, 0x10, 0x0c}), rdn}),
-       "subject: unexpected or malformed tag", 1},
+       Codec("subject", ASN1STAT_BAD_TAG), 1},
       {"an element longer than the one around it",
        Cat({B({0x30, 0x04, 0x31, 0x0a}), Bytes(rdn.begin() + 2, rdn.begin() + 4)}),
-       "subject: malformed length, or contents past the enclosing element", 2},
-      {"attributes of an RDN in DER order", NameOf({Cat({cn, org})}), nullptr, 0},
+       Codec("subject", ASN1STAT_BAD_LENGTH), 2},
+      {"attributes of an RDN in DER order", NameOf({Cat({cn, org})}), "", 0},
       {"attributes of an RDN out of DER order", NameOf({Cat({org, cn})}),
-       "subject: not in DER form", 4 + org.size()},
+       Codec("subject", ASN1STAT_BAD_ENCODING), 4 + org.size()},
       {"a constructed string", NameOf({Attribute(kCnOid, T(0x2c, T(0x0c, S("a"))))}),
-       "subject: not in DER form", 11},
+       Codec("subject", ASN1STAT_BAD_ENCODING), 11},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -655,8 +661,8 @@ TEST(CertificateModel, LengthsTagsAndTheOrderOfSetsAreDer) {
     const Bytes der = parts.Build();
     CertificateInfo info;
     DecodeError err;
-    ASSERT_EQ(Decode(der, &info, &err), c.message == nullptr) << err.message;
-    if (c.message) {
+    ASSERT_EQ(Decode(der, &info, &err), c.message.empty()) << err.message;
+    if (!c.message.empty()) {
       EXPECT_EQ(err.message, c.message);
       const size_t subjectAt =
           std::search(der.begin(), der.end(), parts.subject.begin(), parts.subject.end()) -
@@ -668,14 +674,14 @@ TEST(CertificateModel, LengthsTagsAndTheOrderOfSetsAreDer) {
   const Bytes whole = CertParts().Build();
   struct Cut {
     Bytes der;
-    const char* message;
+    std::string message;
     size_t at;
   } cuts[] = {
       {Bytes(whole.begin(), whole.begin() + whole.size() / 2),
-       "certificate: cut off by the end of the input or of its enclosing element", 0},
+       Codec("certificate", ASN1STAT_END_OF_INPUT), 0},
       {Bytes(whole.begin(), whole.begin() + 1),
-       "certificate: cut off by the end of the input or of its enclosing element", 0},
-      {Bytes(), "certificate: cut off by the end of the input or of its enclosing element", 0},
+       Codec("certificate", ASN1STAT_END_OF_INPUT), 0},
+      {Bytes(), Codec("certificate", ASN1STAT_END_OF_INPUT), 0},
   };
   for (const Cut& c : cuts) {
     CertificateInfo info;
@@ -958,7 +964,8 @@ TEST(ProcessFile, ReportsEachBadCertificateAndReadsTheOthers) {
   EXPECT_EQ(r.failed, 2u);
   EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2);
   EXPECT_NE(errors.find("b.pem: certificate 2: byte "), std::string::npos) << errors;
-  EXPECT_NE(errors.find(" of its DER: subjectPublicKey: not in DER form\n"), std::string::npos)
+  EXPECT_NE(errors.find(" of its DER: " + Codec("subjectPublicKey", ASN1STAT_BAD_ENCODING) + "\n"),
+            std::string::npos)
       << errors;
   EXPECT_NE(errors.find("b.pem: certificate 3: byte " + std::to_string(g.size()) +
                         " of its DER: bytes after the end of the certificate\n"),
@@ -978,8 +985,7 @@ TEST(ProcessFile, ADerFileMayHoldCertificatesBackToBack) {
   EXPECT_NE(out.find("c.der #1\n  version     3\n  serial      1\n"), std::string::npos) << out;
   EXPECT_NE(out.find("c.der #2\n  version     3\n  serial      2\n"), std::string::npos) << out;
   EXPECT_EQ(errors, "c.der: certificate 3: byte " + std::to_string(data.size() - 2) +
-                        " of the file: certificate: cut off by the end of the input or of its "
-                        "enclosing element\n");
+                        " of the file: " + Codec("certificate", ASN1STAT_END_OF_INPUT) + "\n");
 }
 
 TEST(ProcessFile, AFileThatDecodesAsDerIsDerWhateverTextItHolds) {
@@ -1066,8 +1072,8 @@ TEST(ProcessFile, FileNamesAndTextsInMessagesAreEscaped) {
   std::string out, errors;
   ProcessFile(name, data.data(), data.size(), Options(), Decoder(), &out, &errors);
   EXPECT_EQ(errors,
-            "a\\x0ab\\x1b[2J\\u202e.der\\\\: certificate 1: byte 0 of the file: certificate: "
-            "unexpected or malformed tag\n");
+            "a\\x0ab\\x1b[2J\\u202e.der\\\\: certificate 1: byte 0 of the file: " +
+                Codec("certificate", ASN1STAT_BAD_TAG) + "\n");
   // A label is text of the file too.
   const Bytes pem = S("-----BEGIN \x1b]0;x\x07-----\nAA==\n-----END \x1b]0;x\x07-----\n");
   errors.clear();

@@ -314,7 +314,8 @@ def compare_files(tool, files, tally):
                 if mine is not None:
                     tally.only_brennic.append(what)
                 continue
-            listed = REFUSED.get(what[len(VECTORS_ROOT):] if what.startswith(VECTORS_ROOT) else what)
+            listed = REFUSED.get(what[len(VECTORS_ROOT):] if what.startswith(VECTORS_ROOT)
+                                 else what)
             if mine is None:
                 if check(listed is not None and failure == listed[0],
                          "%s: refused (%s), openssl reads it" % (what, failure)):
@@ -352,15 +353,15 @@ def bad_inputs(tool, work, good_pem):
     garbage = pem.replace(b"\n", b"\n*&^%\n", 1)
     cases = [
         # name, bytes, expected offset, words of the message
-        ("truncated.der", der[:len(der) // 2], 0, "certificate: cut off by the end of the input"),
-        ("wrong-tag.der", b"\x31" + der[1:], 0, "certificate: unexpected or malformed tag"),
+        ("truncated.der", der[:len(der) // 2], 0, "certificate: input ends inside an element"),
+        ("wrong-tag.der", b"\x31" + der[1:], 0, "certificate: malformed or unexpected tag"),
         # Lengths in more bytes than they need: not DER.
         ("four-byte-length.der", b"\x30\x84\x00\x00" + der[2:4] + body, 1,
-         "certificate: not in DER form"),
+         "certificate: encoding not allowed by the rules in use"),
         ("five-byte-length.der", b"\x30\x85\x00\x00\x00" + der[2:4] + body, 1,
-         "certificate: not in DER form"),
+         "certificate: encoding not allowed by the rules in use"),
         ("past-parent.der", der[:6] + (tbs_len + 1000).to_bytes(2, "big") + der[8:], 4,
-         "tbsCertificate: cut off by the end of the input"),
+         "tbsCertificate: input ends inside an element"),
         ("bad-utf8.der", bad_utf8, at, "invalid UTF-8"),
         ("garbage.pem", garbage, garbage.index(b"*&^%"), "invalid base64"),
         ("no-end.pem", pem[:pem.index(b"-----END")], 0, "no END"),
