@@ -1,5 +1,5 @@
-// Reading the certificates of the system's CA bundle: brennic_certinfo's decoding (DER walk,
-// version, serial through ASN1BigNumber to decimal, OIDs to dotted text, names to UTF-8, times to
+// Reading the certificates of the system's CA bundle: brennic_certinfo's decoding (the codec in
+// DER mode, every element checked as DER; version, serial through ASN1BigNumber to decimal, OIDs to dotted text, names to UTF-8, times to
 // epoch seconds, key bits through ASN1CBitStr, the key's algorithm and size, every extension's
 // OID and critical flag, subjectAltName, basicConstraints and keyUsage decoded; no printing)
 // against OpenSSL doing the same job with d2i_X509, X509_get_version, BN_bn2dec of the serial,
