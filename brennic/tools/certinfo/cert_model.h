@@ -3,8 +3,8 @@
 //
 // Strictness is the codec's: every element of the certificate is read by a typed decoding
 // function or, where the model does not interpret it (algorithm parameters, unknown elements of
-// tbsCertificate, the whole of every relative distinguished name before its attributes are
-// read), taken whole with rtDecRawElement, which checks it as DER. So a certificate is refused
+// tbsCertificate, a Name as a whole before its attributes are read), taken whole with
+// rtDecRawElement, which checks it as DER. So a certificate is refused
 // for whatever DER refuses: lengths not in their shortest form, indefinite lengths, constructed
 // strings, an INTEGER not minimal, a BOOLEAN other than 00 or FF, padding bits set in a BIT
 // STRING, a time not in its DER form (UTCTime YYMMDDhhmmssZ, GeneralizedTime YYYYMMDDhhmmss[.f]Z
