@@ -1,7 +1,8 @@
-// Reading the certificates of the system's CA bundle: brennic_certinfo's decoding (DER walk,
-// version, serial through ASN1BigNumber to decimal, OIDs to dotted text, names to UTF-8, times to
-// epoch seconds, key bits through ASN1CBitStr, the key's algorithm and size, every extension's
-// OID and critical flag, subjectAltName, basicConstraints and keyUsage decoded; no printing)
+// Reading the certificates of the system's CA bundle: brennic_certinfo's decoding (the codec in
+// DER mode, every element checked as DER; version, serial through ASN1BigNumber to decimal, OIDs
+// to dotted text, names to UTF-8, times to epoch seconds, key bits through ASN1CBitStr, the
+// key's algorithm and size, every extension's OID and critical flag, subjectAltName,
+// basicConstraints and keyUsage decoded; no printing)
 // against OpenSSL doing the same job with d2i_X509, X509_get_version, BN_bn2dec of the serial,
 // every name entry's OID and UTF-8 text, ASN1_TIME_to_tm of both times, EVP_PKEY_get_bits of
 // the key, every extension's OID text and critical flag, and X509_get_ext_d2i of the three

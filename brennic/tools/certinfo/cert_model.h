@@ -1,28 +1,51 @@
-// The certificate model: turns the elements of an X.509 certificate into the library's values
-// and from them into the texts and numbers the reader prints.
+// The certificate model: reads an X.509 certificate with the library's codec in DER mode and
+// turns its values into the texts and numbers the reader prints.
 //
-//   serial      INTEGER -> ASN1BigNumber (its contents as two's-complement hex text), written in
-//               decimal; the value's own two's-complement form must give back the contents, so
-//               an INTEGER that is not minimal (a redundant 00 or FF in front) is refused
+// Strictness is the codec's: every element of the certificate is read by a typed decoding
+// function or, where the model does not interpret it (algorithm parameters, unknown elements of
+// tbsCertificate, a Name as a whole before its attributes are read), taken whole with
+// rtDecRawElement, which checks it as DER. So a certificate is refused
+// for whatever DER refuses: lengths not in their shortest form, indefinite lengths, constructed
+// strings, an INTEGER not minimal, a BOOLEAN other than 00 or FF, padding bits set in a BIT
+// STRING, a time not in its DER form (UTCTime YYMMDDhhmmssZ, GeneralizedTime YYYYMMDDhhmmss[.f]Z
+// without trailing zeros in the fraction), the attributes of a relative distinguished name out
+// of DER order, and a component equal to its default (a version of v1, an extension's critical
+// FALSE), which the model itself checks since only it knows the defaults. A refusal names the
+// element being read, the library's text for the codec's status (rtErrStatusText), and the
+// codec's offset.
+//
+//   serial      INTEGER -> ASN1BigNumber (rtDecBigInt) -> decimal text
 //   signature   the outer signatureAlgorithm's OID -> ASN1OBJID -> dotted text
 //   names       every attribute of issuer and subject, in the certificate's order, as its dotted
-//               type and its value in UTF-8 (see DecodeNameValue)
-//   validity    UTCTime / GeneralizedTime -> the stored text and, through ASN1CUTCTime or
-//               ASN1CGeneralizedTime, seconds since 1970; only texts ending in "Z" are taken,
-//               so the seconds never depend on the machine's time zone
+//               type and its value in UTF-8 (see NameValue in cert_model.cpp):
+//                 UTF8String       checked as UTF-8 (overlong forms, surrogates and values above
+//                                  0x10FFFF refused) and kept as it stands
+//                 BMPString        16-bit units through rtWCSToUTF8; an odd length or a
+//                                  surrogate unit (not a character of the BMP) is refused
+//                 UniversalString  32-bit values through rtUTF8EncodeChar; a length that is not
+//                                  a multiple of 4, surrogates and values above 0x10FFFF refused
+//                 PrintableString, IA5String, TeletexString, NumericString, VisibleString
+//                                  as they stand when all bytes are ASCII; bytes 80..FF are
+//                                  taken as Latin-1, so the result is always UTF-8 (alphabets
+//                                  are not checked: they are no rule of DER)
+//                 anything else    "#" and the hex of the whole element, as in RFC 4514
+//   validity    UTCTime / GeneralizedTime (rtDecUTCTime, rtDecGeneralizedTime) -> the stored
+//               text and seconds since 1970 (rtTimeFieldsToEpoch); DER times are all UTC
 //   key         the subjectPublicKey BIT STRING -> ASN1CBitStr: its bit count as encoded
 //               (trailing zero bits included) and the number of set bits; and the key as people
 //               know it (see KeyInfo below)
-//   version     the [0] INTEGER: 0, 1 or 2 (shown as 1 to 3); absent means 0; others refused
+//   version     the [0] INTEGER: 1 or 2 (shown as 2 or 3); absent means v1; others refused
 //   extensions  every extension's OID and critical flag in certificate order; the values of
-//               subjectAltName, basicConstraints and keyUsage decoded. The list's own structure
-//               (OID, an optional one-byte BOOLEAN, OCTET STRING) is the certificate's, and a
-//               fault there refuses it; an extension value that does not decode does not: it is
-//               marked undecoded, as `openssl x509 -text` then prints the raw value
+//               subjectAltName, basicConstraints and keyUsage decoded (in DER mode too). The
+//               list's own structure (OID, an optional BOOLEAN, OCTET STRING) is the
+//               certificate's, and a fault there refuses it; an extension value that does not
+//               decode does not: it is marked undecoded, as `openssl x509 -text` then prints
+//               the raw value
 //
 // Limits, each refused with a message rather than read partly: a serial of more than 128
-// contents bytes, an OID arc above 2^32 - 1 or more than 128 arcs, a time text of more than 32
-// characters, a key of 2^31 bits or more.
+// contents bytes, an OID arc above 2^32 - 1 or more than 128 arcs (the codec's ASN1OBJID), a
+// fraction of a second of more than 20 digits (the codec's time record), a key of 2^31 bits or
+// more, elements nested more than 64 deep.
 #ifndef BRENNIC_CERTINFO_CERT_MODEL_H
 #define BRENNIC_CERTINFO_CERT_MODEL_H
 
@@ -34,11 +57,8 @@
 
 namespace certinfo {
 
-// The DER walker stays behind this layer: the rest of the reader sees bytes, offsets and the
-// values below.
-class DerReader;
-struct DerError;
-struct Tlv;
+// The codec stays behind this layer: the rest of the reader sees bytes, offsets and the values
+// below.
 
 // Where and why a certificate was refused; the offset counts from the start of the input.
 struct DecodeError {
@@ -119,42 +139,9 @@ class CertificateDecoder {
               DecodeError* err);
 
  private:
-  bool Decode(DerReader& in, CertificateInfo* out, DerError* err);
-  ASN1CTXT* ctxt() { return context_->GetPtr(); }
-  bool Serial(const Tlv& tlv, std::string* out, DerError* err);
-  bool Time(const Tlv& tlv, std::string* text, long long* epoch, DerError* err);
-  bool Key(const Tlv& tlv, uint32_t* bits, uint32_t* ones, DerError* err);
-  bool Name(DerReader& in, const char* what, std::vector<NameAttribute>* out, DerError* err);
-  bool NameElement(const DerReader& in, const Tlv& name, std::vector<NameAttribute>* out,
-                   DerError* err);
-  bool Version(const DerReader& in, const Tlv& tlv, int* out, DerError* err);
-  void KeyDetails(const DerReader& spki, const Tlv& algorithm, const Tlv& key, KeyInfo* out);
-  bool Extensions(const DerReader& in, const Tlv& tlv, std::vector<Extension>* out,
-                  DerError* err);
-  bool ExtensionValue(const DerReader& in, const Tlv& value, Extension* out);
-  bool AltNames(const DerReader& in, const Tlv& value, Extension* out);
-
   ASN1CtxtPtr context_;
-  std::string hex_;             // scratch: the serial's hex text
-  std::vector<char> digits_;    // scratch: the serial's decimal text
-  std::vector<uint8_t> bytes_;  // scratch: the serial's two's-complement form
+  std::vector<char> digits_;  // scratch: the serial's decimal text
 };
-
-// The dotted text of the OID whose contents octets are given, through ASN1OBJID and rtOidToStr.
-bool DecodeOid(const Tlv& tlv, std::string* out, DerError* err);
-
-// The UTF-8 text of a name attribute's value:
-//   UTF8String       checked (rtUTF8DecodeChar; overlong forms, surrogates and values above
-//                    0x10FFFF refused too) and kept as it stands
-//   BMPString        big-endian 16-bit units through rtWCSToUTF8; an odd length or a surrogate
-//                    unit (not a character of the BMP) is refused
-//   UniversalString  big-endian 32-bit values through rtUTF8EncodeChar; a length that is not a
-//                    multiple of 4, surrogates and values above 0x10FFFF are refused
-//   PrintableString, IA5String, TeletexString, NumericString, VisibleString
-//                    as they stand when all bytes are ASCII; bytes 80..FF are taken as Latin-1
-//                    (through the 16-bit conversion), so the result is always UTF-8
-//   anything else    "#" and the hex of the whole element, as in RFC 4514
-bool DecodeNameValue(ASN1CTXT* ctxt, const Tlv& tlv, std::string* out, DerError* err);
 
 }  // namespace certinfo
 

@@ -1,6 +1,7 @@
-// The reader's layers apart: DER elements, the certificate model over the library's values,
-// PEM input, output, and one file end to end. Certificates are built here from their parts, so
+// The reader's layers apart: the certificate model over the library's codec and values, PEM
+// input, output, and one file end to end. Certificates are built here from their parts, so
 // each case changes only the part it is about.
+#include <brennic/asn1status.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +13,6 @@
 #include "cert_model.h"
 #include "cert_output.h"
 #include "certinfo_run.h"
-#include "der_reader.h"
 
 namespace certinfo {
 namespace {
@@ -93,63 +93,9 @@ bool Decode(const Bytes& der, CertificateInfo* info, DecodeError* err) {
   return true;
 }
 
-// --- DER reader ---
-
-TEST(DerReader, ReadsTagsAndLengthsAndRefusesWhatOverrunsOrIsNotDer) {
-  struct Case {
-    Bytes input;
-    bool ok;
-    size_t length;      // when ok
-    uint32_t number;    // when ok
-    size_t errOffset;   // when not
-    const char* words;  // of the message, when not
-  } cases[] = {
-      {B({0x04, 0x02, 0xaa, 0xbb}), true, 2, 4, 0, ""},
-      {Cat({B({0x04, 0x81, 0x80}), Bytes(0x80, 0)}), true, 0x80, 4, 0, ""},
-      {B({0x04, 0x84, 0, 0, 0, 1, 7}), true, 1, 4, 0, ""},
-      {B({0x9f, 0x81, 0x00, 0x00}), true, 0, 128, 0, ""},  // high tag number form
-      {B({0x04, 0x03, 0xaa}), false, 0, 0, 1, "runs past"},
-      {B({0x30, 0x80, 0x00, 0x00}), false, 0, 0, 1, "indefinite"},
-      {B({0x04, 0x85, 0, 0, 0, 0, 1, 7}), false, 0, 0, 1, "length field of 5 bytes"},
-      {B({0x04, 0x88, 0, 0, 0, 0, 0, 0, 0, 1, 7}), false, 0, 0, 1, "length field of 8 bytes"},
-      {B({0x04, 0x82, 0x01}), false, 0, 0, 1, "cut off"},
-      {B({0x04}), false, 0, 0, 0, "cut off"},
-      {B({0x1f, 0x81}), false, 0, 0, 0, "cut off"},
-      {B({0x1f, 0x80, 0x01, 0x00}), false, 0, 0, 0, "leading zero"},
-      {B({0x1f, 0xff, 0xff, 0xff, 0xff, 0x7f, 0x00}), false, 0, 0, 0, "too large"},
-      {Bytes(), false, 0, 0, 0, "end"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.input));
-    DerReader r(c.input.data(), c.input.size());
-    Tlv t;
-    DerError err;
-    ASSERT_EQ(r.Next(&t, &err), c.ok) << err.message;
-    if (c.ok) {
-      EXPECT_EQ(t.length, c.length);
-      EXPECT_EQ(t.number, c.number);
-      EXPECT_EQ(t.end(), c.input.size());
-      EXPECT_TRUE(r.AtEnd());
-    } else {
-      EXPECT_EQ(err.offset, c.errOffset);
-      EXPECT_NE(err.message.find(c.words), std::string::npos) << err.message;
-      EXPECT_EQ(r.position(), 0u);
-    }
-  }
-}
-
-TEST(DerReader, AChildIsBoundedByItsParentNotByTheInput) {
-  // The inner element claims 4 bytes: there are 4 in the input but only 2 in its parent.
-  const Bytes input = B({0x30, 0x04, 0x04, 0x04, 0xaa, 0xbb, 0xcc, 0xdd});
-  DerReader top(input.data(), input.size());
-  Tlv outer, inner;
-  DerError err;
-  ASSERT_TRUE(top.Next(&outer, &err));
-  DerReader in = DerReader::Inside(top, outer);
-  EXPECT_FALSE(in.Next(&inner, &err));
-  EXPECT_EQ(err.offset, 3u);
-  // The parent ended; the rest of the input is the next top-level element's.
-  EXPECT_EQ(top.position(), 6u);
+// The message of a codec failure: the element being read and the library's text for the status.
+std::string Codec(const char* what, int status) {
+  return std::string(what) + ": " + rtErrStatusText(status);
 }
 
 // --- certificate model ---
@@ -158,7 +104,7 @@ TEST(CertificateModel, ReadsEveryFieldOfAWholeCertificate) {
   CertParts parts;
   parts.issuer =
       NameOf({Attribute(B({0x55, 0x04, 0x06}), T(0x13, S("DE"))),
-              Cat({Attribute(kOrgOid, T(0x0c, S("A"))), Attribute(kCnOid, T(0x16, S("b")))})});
+              Cat({Attribute(kCnOid, T(0x16, S("b"))), Attribute(kOrgOid, T(0x0c, S("A")))})});
   CertificateInfo info;
   DecodeError err;
   ASSERT_TRUE(Decode(parts.Build(), &info, &err)) << err.message;
@@ -166,8 +112,8 @@ TEST(CertificateModel, ReadsEveryFieldOfAWholeCertificate) {
   EXPECT_EQ(info.signature, "1.2.840.113549.1.1.11");
   ASSERT_EQ(info.issuer.size(), 3u);  // a multi-valued RDN keeps its order
   EXPECT_EQ(info.issuer[0].oid + "=" + info.issuer[0].text, "2.5.4.6=DE");
-  EXPECT_EQ(info.issuer[1].oid + "=" + info.issuer[1].text, "2.5.4.10=A");
-  EXPECT_EQ(info.issuer[2].oid + "=" + info.issuer[2].text, "2.5.4.3=b");
+  EXPECT_EQ(info.issuer[1].oid + "=" + info.issuer[1].text, "2.5.4.3=b");
+  EXPECT_EQ(info.issuer[2].oid + "=" + info.issuer[2].text, "2.5.4.10=A");
   EXPECT_FALSE(info.issuer[0].sameRdn);
   EXPECT_FALSE(info.issuer[1].sameRdn);
   EXPECT_TRUE(info.issuer[2].sameRdn);
@@ -190,12 +136,13 @@ TEST(CertificateModel, ReadsEveryFieldOfAWholeCertificate) {
 }
 
 TEST(CertificateModel, VersionIsOneToThree) {
+  // v1 is the default, which DER leaves out: an explicit 0 is not DER.
   struct Case {
     Bytes contents;  // of the INTEGER
     int version;     // 0: refused
   } cases[] = {
-      {B({0}), 1}, {B({1}), 2}, {B({2}), 3}, {B({3}), 0}, {B({0, 2}), 0}, {B({0xff}), 0},
-      {Bytes(), 0},
+      {B({1}), 2}, {B({2}), 3}, {B({0}), 0}, {B({3}), 0}, {B({0, 2}), 0}, {B({0xff}), 0},
+      {Bytes(), 0}, {B({1, 0, 0, 0, 0}), 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.contents));
@@ -341,16 +288,23 @@ TEST(CertificateModel, ExtensionsInOrderWithTheCommonOnesDecoded) {
   // The extensions' own structure is the certificate's: faults there refuse it.
   struct Bad {
     Bytes extensions;
-    const char* words;
+    std::string words;
   } bad[] = {
       {T(0xa3, T(0x30, T(0x30, Cat({T(0x06, kBc), T(0x01, B({0, 0})), T(0x04, {})})))),
-       "BOOLEAN"},
-      {T(0xa3, T(0x30, T(0x30, T(0x06, kBc)))), "expected an element"},
-      {T(0xa3, T(0x30, T(0x30, Cat({T(0x06, kBc), T(0x02, B({1}))})))), "extension's value"},
+       Codec("critical", ASN1STAT_BAD_ENCODING)},
+      {T(0xa3, T(0x30, T(0x30, Cat({T(0x06, kBc), T(0x01, B({0x01})), T(0x04, {})})))),
+       Codec("critical", ASN1STAT_BAD_ENCODING)},  // true is FF in DER
+      {T(0xa3, T(0x30, T(0x30, Cat({T(0x06, kBc), T(0x01, B({0x00})), T(0x04, {})})))),
+       "critical: FALSE encoded, which DER leaves out as the default"},
+      {T(0xa3, T(0x30, T(0x30, T(0x06, kBc)))), Codec("extension's value", ASN1STAT_END_OF_INPUT)},
+      {T(0xa3, T(0x30, T(0x30, Cat({T(0x06, kBc), T(0x02, B({1}))})))),
+       Codec("extension's value", ASN1STAT_BAD_TAG)},
+      {T(0xa3, T(0x30, T(0x30, Cat({T(0x06, kBc), T(0x24, T(0x04, {}))})))),
+       Codec("extension's value", ASN1STAT_BAD_ENCODING)},  // a constructed OCTET STRING
       {T(0xa3, T(0x30, T(0x30, Cat({T(0x06, kBc), T(0x04, {}), T(0x05, {})})))),
-       "after extension's value"},
-      {T(0xa3, T(0x31, {})), "wrong tag for extensions"},
-      {T(0xa3, Cat({T(0x30, {}), T(0x30, {})})), "after extensions"},
+       "extension: more after its last component"},
+      {T(0xa3, T(0x31, {})), Codec("extensions", ASN1STAT_BAD_TAG)},
+      {T(0xa3, Cat({T(0x30, {}), T(0x30, {})})), "extensions: more after its last component"},
   };
   for (const Bad& b : bad) {
     SCOPED_TRACE(b.words);
@@ -407,36 +361,48 @@ TEST(CertificateModel, SerialNumbersAreTwosComplementOfAnyLengthUpTo128Bytes) {
 }
 
 TEST(CertificateModel, ObjectIdentifiersFromTheirArcs) {
+  // Malformed encodings are found when the codec checks the name whole; values the record
+  // cannot hold when the attribute's type is read.
+  const std::string kNotDer = Codec("issuer", ASN1STAT_BAD_ENCODING);
+  const std::string kTooLarge = Codec("attribute type", ASN1STAT_BAD_VALUE);
   std::string kArcs128 = "0.1";
   for (int i = 0; i < 126; ++i) kArcs128 += ".1";
   struct Case {
     Bytes contents;
-    const char* text;  // null: refused
+    const char* text;     // null: refused
+    std::string message;  // when refused
   } cases[] = {
-      {B({0x55, 0x04, 0x03}), "2.5.4.3"},
-      {B({0x00}), "0.0"},
-      {B({0x27}), "0.39"},
-      {B({0x28}), "1.0"},
-      {B({0x88, 0x37}), "2.999"},
-      {B({0x2a, 0x8f, 0xff, 0xff, 0xff, 0x7f}), "1.2.4294967295"},
-      {B({0x2a, 0x90, 0x80, 0x80, 0x80, 0x00}), nullptr},  // 2^32
-      {B({0x2a, 0x86}), nullptr},                          // ends inside an arc
-      {B({0x2a, 0x80, 0x01}), nullptr},                    // leading zero digit
-      {Bytes(), nullptr},
-      {Bytes(127, 0x01), kArcs128.c_str()},
-      {Bytes(128, 0x01), nullptr},  // 129 arcs
+      {B({0x55, 0x04, 0x03}), "2.5.4.3", ""},
+      {B({0x00}), "0.0", ""},
+      {B({0x27}), "0.39", ""},
+      {B({0x28}), "1.0", ""},
+      {B({0x88, 0x37}), "2.999", ""},
+      {B({0x2a, 0x8f, 0xff, 0xff, 0xff, 0x7f}), "1.2.4294967295", ""},
+      {Bytes(127, 0x01), kArcs128.c_str(), ""},
+      {B({0x2a, 0x90, 0x80, 0x80, 0x80, 0x00}), nullptr, kTooLarge},  // 2^32
+      {Bytes(128, 0x01), nullptr, kTooLarge},                          // 129 arcs
+      {B({0x2a, 0x86}), nullptr, kNotDer},                             // ends inside an arc
+      {B({0x2a, 0x80, 0x01}), nullptr, kNotDer},                       // leading zero digit
+      {Bytes(), nullptr, kNotDer},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.contents));
-    const Bytes der = T(0x06, c.contents);
-    DerReader r(der.data(), der.size());
-    Tlv t;
-    DerError err;
-    ASSERT_TRUE(r.Next(&t, &err));
-    std::string text;
-    ASSERT_EQ(DecodeOid(t, &text, &err), c.text != nullptr) << err.message;
+    CertParts parts;
+    parts.issuer = NameOf({Attribute(c.contents, T(0x13, S("x")))});
+    const Bytes der = parts.Build();
+    CertificateInfo info;
+    DecodeError err;
+    ASSERT_EQ(Decode(der, &info, &err), c.text != nullptr) << err.message;
     if (c.text) {
-      EXPECT_EQ(text, c.text);
+      ASSERT_EQ(info.issuer.size(), 1u);
+      EXPECT_EQ(info.issuer[0].oid, c.text);
+    } else {  // at the OBJECT IDENTIFIER or inside it
+      EXPECT_EQ(err.message, c.message);
+      const size_t oidAt = static_cast<size_t>(
+          std::search(der.begin(), der.end(), parts.issuer.begin(), parts.issuer.end()) -
+          der.begin() + (c.contents.size() > 120 ? 9 : 6));
+      EXPECT_GE(err.offset, oidAt);
+      EXPECT_LE(err.offset, oidAt + 2 + c.contents.size());
     }
   }
 }
@@ -487,39 +453,56 @@ TEST(CertificateModel, NameValuesBecomeUtf8OrAreRefused) {
   }
 }
 
-TEST(CertificateModel, TimesGiveTheirTextAndSecondsAndOnlyUtcIsTaken) {
+TEST(CertificateModel, TimesGiveTheirTextAndSecondsAndOnlyTheirDerFormsAreTaken) {
   struct Case {
     uint8_t tag;
     const char* text;
-    bool ok;
+    int status;  // of the codec's failure; 0: read
     long long epoch;
   } cases[] = {
-      {0x17, "491231235959Z", true, 2524607999},  // two-digit years 00..49: 2000s
-      {0x17, "500101000000Z", true, -631152000},  // 50..99: 1900s, before 1970
-      {0x18, "19691231235929Z", true, -31},       // a count that looks like a status
-      {0x18, "20500101000000Z", true, 2524608000},
-      {0x18, "99991231235959Z", true, 253402300799},
-      {0x18, "20240101120000.5Z", true, 1704110400},
-      {0x17, "2401011200Z", true, 1704110400},  // without seconds
-      {0x17, "240101120000", false, 0},         // local time: would depend on the zone
-      {0x17, "240101120000+0100", false, 0},
-      {0x18, "20240101120000-0500", false, 0},
-      {0x17, "2401Z", false, 0},
-      {0x17, "24a101120000Z", false, 0},
-      {0x17, "Z", false, 0},
-      {0x17, "", false, 0},
-      {0x18, "202401011200000000000000000000000Z", false, 0},  // 34 characters
+      {0x17, "491231235959Z", 0, 2524607999},  // two-digit years 00..49: 2000s
+      {0x17, "500101000000Z", 0, -631152000},  // 50..99: 1900s, before 1970
+      {0x18, "19691231235929Z", 0, -31},       // a count that looks like a status
+      {0x18, "20500101000000Z", 0, 2524608000},
+      {0x18, "99991231235959Z", 0, 253402300799},
+      {0x18, "20240101120000.5Z", 0, 1704110400},
+      {0x18, "20240101120000.12345678901234567891Z", 0, 1704110400},
+      // Forms other encodings allow, DER does not.
+      {0x17, "2401011200Z", ASN1STAT_BAD_ENCODING, 0},  // without seconds
+      {0x17, "240101120000+0100", ASN1STAT_BAD_ENCODING, 0},
+      {0x18, "20240101120000-0500", ASN1STAT_BAD_ENCODING, 0},
+      {0x18, "20240101120000", ASN1STAT_BAD_ENCODING, 0},  // local time: would depend on the zone
+      {0x18, "202401011200Z", ASN1STAT_BAD_ENCODING, 0},
+      {0x18, "20240101120000.50Z", ASN1STAT_BAD_ENCODING, 0},  // trailing zero in the fraction
+      {0x18, "20240101120000,5Z", ASN1STAT_BAD_ENCODING, 0},
+      // Texts that are no time of their type in any encoding.
+      {0x17, "240101120000", ASN1STAT_BAD_VALUE, 0},  // UTCTime needs a zone
+      {0x18, "20240101120000.Z", ASN1STAT_BAD_VALUE, 0},
+      {0x17, "2401Z", ASN1STAT_BAD_VALUE, 0},
+      {0x17, "24a101120000Z", ASN1STAT_BAD_VALUE, 0},
+      {0x17, "Z", ASN1STAT_BAD_VALUE, 0},
+      {0x17, "", ASN1STAT_BAD_VALUE, 0},
+      {0x18, "202401011200000000000000000000000Z", ASN1STAT_BAD_VALUE, 0},
+      {0x17, "240230000000Z", ASN1STAT_BAD_VALUE, 0},  // 30 February
+      {0x18, "20240101120000.123456789012345678901Z", ASN1STAT_BAD_VALUE, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     CertParts parts;
     parts.validity = T(0x30, Cat({T(c.tag, S(c.text)), T(0x17, S("340101000000Z"))}));
+    const Bytes der = parts.Build();
     CertificateInfo info;
     DecodeError err;
-    ASSERT_EQ(Decode(parts.Build(), &info, &err), c.ok) << err.message;
-    if (c.ok) {
+    ASSERT_EQ(Decode(der, &info, &err), c.status == 0) << err.message;
+    if (c.status == 0) {
       EXPECT_EQ(info.notBefore, c.text);
       EXPECT_EQ(info.notBeforeEpoch, c.epoch);
+    } else {  // at the time element
+      EXPECT_EQ(err.message, Codec("notBefore", c.status));
+      EXPECT_EQ(err.offset, static_cast<size_t>(std::search(der.begin(), der.end(),
+                                                            parts.validity.begin(),
+                                                            parts.validity.end()) -
+                                                der.begin() + 2));
     }
   }
 }
@@ -559,7 +542,7 @@ TEST(CertificateModel, StructureFaultsAreRefusedWhereTheyAre) {
   struct Case {
     const char* name;
     Bytes der;
-    const char* words;
+    std::string message;
   } cases[] = {
       {"not a sequence",
        [&] {
@@ -567,35 +550,35 @@ TEST(CertificateModel, StructureFaultsAreRefusedWhereTheyAre) {
          b[0] = 0x31;
          return b;
        }(),
-       "wrong tag for certificate"},
+       Codec("certificate", ASN1STAT_BAD_TAG)},
       {"element after the signature",
        [&] {
          CertParts p;
          p.trailing = T(0x05, Bytes());
          return p.Build();
        }(),
-       "after signatureValue"},
+       "certificate: more after its last component"},
       {"serial not an INTEGER",
        [&] {
          CertParts p;
          p.serial = T(0x04, B({1}));
          return p.Build();
        }(),
-       "wrong tag for serial number"},
+       Codec("serial number", ASN1STAT_BAD_TAG)},
       {"no validity",
        [&] {
          CertParts p;
          p.validity.clear();
          return p.Build();
        }(),
-       "wrong tag for notBefore"},  // the subject stands where the validity belongs
+       Codec("notBefore", ASN1STAT_BAD_TAG)},  // the subject stands where the validity is
       {"one time only",
        [&] {
          CertParts p;
          p.validity = T(0x30, T(0x17, S("240101000000Z")));
          return p.Build();
        }(),
-       "notAfter missing"},
+       Codec("notAfter", ASN1STAT_END_OF_INPUT)},
       {"no key",
        [&] {
          CertParts p;
@@ -603,41 +586,111 @@ TEST(CertificateModel, StructureFaultsAreRefusedWhereTheyAre) {
          p.extensions.clear();
          return p.Build();
        }(),
-       "subjectPublicKeyInfo missing"},
+       Codec("subjectPublicKeyInfo", ASN1STAT_END_OF_INPUT)},
       {"attribute without a value",
        [&] {
          CertParts p;
          p.issuer = NameOf({T(0x30, T(0x06, kCnOid))});
          return p.Build();
        }(),
-       "expected an element"},
+       Codec("attribute value", ASN1STAT_END_OF_INPUT)},
       {"attribute with two values",
        [&] {
          CertParts p;
          p.issuer = NameOf({T(0x30, Cat({T(0x06, kCnOid), T(0x13, S("a")), T(0x13, S("b"))}))});
          return p.Build();
        }(),
-       "after attribute value"},
+       "attribute: more after its last component"},
       {"extension overruns",
        [&] {
          CertParts p;
          p.extensions = B({0xa3, 0x05, 0x30, 0x00});
          return p.Build();
        }(),
-       "runs past"},
+       Codec("tbsCertificate", ASN1STAT_BAD_LENGTH)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CertificateInfo info;
     DecodeError err;
     EXPECT_FALSE(Decode(c.der, &info, &err));
-    EXPECT_NE(err.message.find(c.words), std::string::npos) << err.message;
+    EXPECT_EQ(err.message, c.message);
     EXPECT_LT(err.offset, c.der.size());
   }
   // A refused certificate leaves the decoder fit for the next one.
   CertificateInfo info;
   DecodeError err;
   EXPECT_TRUE(Decode(good.Build(), &info, &err)) << err.message;
+}
+
+TEST(CertificateModel, LengthsTagsAndTheOrderOfSetsAreDer) {
+  const Bytes cn = Attribute(kCnOid, T(0x0c, S("a")));
+  const Bytes org = Attribute(kOrgOid, T(0x0c, S("b")));
+  const Bytes rdn = T(0x31, cn);  // 31 0a 30 08 ...
+  struct Case {
+    const char* name;
+    Bytes subject;
+    std::string message;  // empty: read
+    size_t at;            // of the fault, from the subject's first byte
+  } cases[] = {
+      {"long form where it is needed",
+       NameOf({Attribute(kCnOid, T(0x0c, S(std::string(130, 'a'))))}), "", 0},
+      {"long form of a short length", Cat({B({0x30, 0x81, 0x0c}), rdn}),
+       Codec("subject", ASN1STAT_BAD_ENCODING), 1},
+      {"length of four bytes", Cat({B({0x30, 0x84, 0, 0, 0, 0x0c}), rdn}),
+       Codec("subject", ASN1STAT_BAD_ENCODING), 1},
+      {"length with a leading zero byte", Cat({B({0x30, 0x82, 0, 0x0c}), rdn}),
+       Codec("subject", ASN1STAT_BAD_ENCODING), 1},
+      {"indefinite length", Cat({B({0x30, 0x80}), rdn, B({0, 0})}),
+       Codec("subject", ASN1STAT_BAD_ENCODING), 1},
+      {"tag number below 31 in the long form", Cat({B({0x3f, 0x10, 0x0c}), rdn}),
+       Codec("subject", ASN1STAT_BAD_TAG), 1},
+      {"an element longer than the one around it",
+       Cat({B({0x30, 0x04, 0x31, 0x0a}), Bytes(rdn.begin() + 2, rdn.begin() + 4)}),
+       Codec("subject", ASN1STAT_BAD_LENGTH), 2},
+      {"attributes of an RDN in DER order", NameOf({Cat({cn, org})}), "", 0},
+      {"attributes of an RDN out of DER order", NameOf({Cat({org, cn})}),
+       Codec("subject", ASN1STAT_BAD_ENCODING), 4 + org.size()},
+      {"a constructed string", NameOf({Attribute(kCnOid, T(0x2c, T(0x0c, S("a"))))}),
+       Codec("subject", ASN1STAT_BAD_ENCODING), 11},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CertParts parts;
+    parts.subject = c.subject;
+    const Bytes der = parts.Build();
+    CertificateInfo info;
+    DecodeError err;
+    ASSERT_EQ(Decode(der, &info, &err), c.message.empty()) << err.message;
+    if (!c.message.empty()) {
+      EXPECT_EQ(err.message, c.message);
+      const size_t subjectAt =
+          std::search(der.begin(), der.end(), parts.subject.begin(), parts.subject.end()) -
+          der.begin();
+      EXPECT_EQ(err.offset, subjectAt + c.at);
+    }
+  }
+  // A certificate cut short, and one whose outer length counts past the input.
+  const Bytes whole = CertParts().Build();
+  struct Cut {
+    Bytes der;
+    std::string message;
+    size_t at;
+  } cuts[] = {
+      {Bytes(whole.begin(), whole.begin() + whole.size() / 2),
+       Codec("certificate", ASN1STAT_END_OF_INPUT), 0},
+      {Bytes(whole.begin(), whole.begin() + 1),
+       Codec("certificate", ASN1STAT_END_OF_INPUT), 0},
+      {Bytes(), Codec("certificate", ASN1STAT_END_OF_INPUT), 0},
+  };
+  for (const Cut& c : cuts) {
+    CertificateInfo info;
+    DecodeError err;
+    size_t end = 0;
+    EXPECT_FALSE(Decoder().Decode(c.der.data(), c.der.size(), 0, &end, &info, &err));
+    EXPECT_EQ(err.message, c.message);
+    EXPECT_EQ(err.offset, c.at);
+  }
 }
 
 // --- PEM input ---
@@ -911,7 +964,8 @@ TEST(ProcessFile, ReportsEachBadCertificateAndReadsTheOthers) {
   EXPECT_EQ(r.failed, 2u);
   EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2);
   EXPECT_NE(errors.find("b.pem: certificate 2: byte "), std::string::npos) << errors;
-  EXPECT_NE(errors.find(" of its DER: BIT STRING with 9 unused bits\n"), std::string::npos)
+  EXPECT_NE(errors.find(" of its DER: " + Codec("subjectPublicKey", ASN1STAT_BAD_ENCODING) + "\n"),
+            std::string::npos)
       << errors;
   EXPECT_NE(errors.find("b.pem: certificate 3: byte " + std::to_string(g.size()) +
                         " of its DER: bytes after the end of the certificate\n"),
@@ -930,8 +984,8 @@ TEST(ProcessFile, ADerFileMayHoldCertificatesBackToBack) {
   EXPECT_EQ(r.failed, 1u);
   EXPECT_NE(out.find("c.der #1\n  version     3\n  serial      1\n"), std::string::npos) << out;
   EXPECT_NE(out.find("c.der #2\n  version     3\n  serial      2\n"), std::string::npos) << out;
-  EXPECT_EQ(errors, "c.der: certificate 3: byte " + std::to_string(data.size() - 1) +
-                        " of the file: length 5 runs past its enclosing value (0 bytes left)\n");
+  EXPECT_EQ(errors, "c.der: certificate 3: byte " + std::to_string(data.size() - 2) +
+                        " of the file: " + Codec("certificate", ASN1STAT_END_OF_INPUT) + "\n");
 }
 
 TEST(ProcessFile, AFileThatDecodesAsDerIsDerWhateverTextItHolds) {
@@ -1018,8 +1072,8 @@ TEST(ProcessFile, FileNamesAndTextsInMessagesAreEscaped) {
   std::string out, errors;
   ProcessFile(name, data.data(), data.size(), Options(), Decoder(), &out, &errors);
   EXPECT_EQ(errors,
-            "a\\x0ab\\x1b[2J\\u202e.der\\\\: certificate 1: byte 0 of the file: wrong tag for "
-            "certificate\n");
+            "a\\x0ab\\x1b[2J\\u202e.der\\\\: certificate 1: byte 0 of the file: " +
+                Codec("certificate", ASN1STAT_BAD_TAG) + "\n");
   // A label is text of the file too.
   const Bytes pem = S("-----BEGIN \x1b]0;x\x07-----\nAA==\n-----END \x1b]0;x\x07-----\n");
   errors.clear();

@@ -4,9 +4,9 @@ system's bundle), of Debian's python3-cryptography-vectors and over certificates
 openssl for what those lack, and compares every JSON key (serial, signature, names, validity as
 stored text and seconds, the key's BIT STRING size, version, key algorithm and size, extensions)
 with what openssl reports for each. Every certificate openssl reads must be read with the same
-values, or refused for a reason listed in REFUSALS. Then feeds it crafted and broken files and
-checks the output, the messages, the exit code and that the good certificates around them are
-still read.
+values, or be one of REFUSED, refused with the message listed there. Then feeds it crafted and
+broken files and checks the output, the messages, the exit code and that the good certificates
+around them are still read.
 
     compare_with_openssl.py CERTINFO WORKDIR
 """
@@ -77,15 +77,24 @@ def make_certificates(work):
     return made
 
 
-# Certificates openssl reads that the reader refuses, by a word of its message, with the reason.
-# Any other refusal of a certificate openssl reads is a failure.
-REFUSALS = {
-    "malformed UTCTime": "a UTCTime that is not one (here a four-digit year; openssl reads the "
-                         "certificate and prints \"Bad time value\")",
-    "malformed GeneralizedTime": "a validity time that is not a time of day (openssl reads the "
-                                 "certificate and prints \"Bad time value\")",
-    "version not 1, 2 or 3": "a version other than v1 to v3 (openssl prints \"Unknown (N)\")",
+# Every certificate openssl reads that the reader refuses: the file (below the vectors' folder)
+# and number, the message the reader gives, and why. The reader decodes DER as the codec does,
+# so what DER refuses is refused. Any other refusal of a certificate openssl reads is a failure,
+# and so is a listed certificate that is read.
+REFUSED = {
+    "x509/badasn1time.pem #1": (
+        "notAfter: value out of range or malformed",
+        "the notAfter UTCTime has a four-digit year (19020701025736Z), which is no UTCTime; "
+        "openssl reads the certificate and prints \"Bad time value\""),
+    "x509/custom/invalid_version.pem #1": (
+        "version not 1, 2 or 3 (an INTEGER 0 to 2)",
+        "version 8 (an INTEGER 7); openssl prints \"Unknown (7)\""),
+    "x509/ed25519/ed25519-rfc8410.pem #1": (
+        "critical: FALSE encoded, which DER leaves out as the default",
+        "the keyUsage and subjectKeyIdentifier extensions encode critical FALSE, their default, "
+        "which DER leaves out (X.690 11.5); openssl reads it"),
 }
+VECTORS_ROOT = "/usr/lib/python3/dist-packages/cryptography_vectors/"
 
 # Key sizes of the algorithms whose "Public-Key:" line openssl writes without "(N bit)".
 UNSIZED_KEYS = {"ED25519": 256, "X25519": 253, "ED448": 456, "X448": 448}
@@ -262,7 +271,7 @@ class Tally:
         self.name = name
         self.files = 0
         self.compared = 0     # read by both, values compared
-        self.refused = {}     # reason -> [what]
+        self.refused = {}     # message -> [what]
         self.openssl_refused = 0  # files or blocks openssl does not read as a certificate
         self.only_brennic = []    # read here, refused by openssl
 
@@ -305,11 +314,14 @@ def compare_files(tool, files, tally):
                 if mine is not None:
                     tally.only_brennic.append(what)
                 continue
+            listed = REFUSED.get(what[len(VECTORS_ROOT):] if what.startswith(VECTORS_ROOT)
+                                 else what)
             if mine is None:
-                reason = next((k for k in REFUSALS if failure and k in failure), None)
-                if check(reason is not None, "%s: refused (%s), openssl reads it" % (what, failure)):
-                    tally.refused.setdefault(reason, []).append(what)
+                if check(listed is not None and failure == listed[0],
+                         "%s: refused (%s), openssl reads it" % (what, failure)):
+                    tally.refused.setdefault(failure, []).append(what)
                 continue
+            check(listed is None, "%s: read, but listed in REFUSED" % what)
             tally.compared += 1
             same_values(what, mine, want)
     for path, got in left.items():
@@ -341,10 +353,15 @@ def bad_inputs(tool, work, good_pem):
     garbage = pem.replace(b"\n", b"\n*&^%\n", 1)
     cases = [
         # name, bytes, expected offset, words of the message
-        ("truncated.der", der[:len(der) // 2], 1, "runs past"),
-        ("wrong-tag.der", b"\x31" + der[1:], 0, "wrong tag for certificate"),
-        ("five-byte-length.der", b"\x30\x85\x00\x00\x00" + der[2:4] + body, 1, "length field of 5 bytes"),
-        ("past-parent.der", der[:6] + (tbs_len + 1000).to_bytes(2, "big") + der[8:], 5, "runs past"),
+        ("truncated.der", der[:len(der) // 2], 0, "certificate: input ends inside an element"),
+        ("wrong-tag.der", b"\x31" + der[1:], 0, "certificate: malformed or unexpected tag"),
+        # Lengths in more bytes than they need: not DER.
+        ("four-byte-length.der", b"\x30\x84\x00\x00" + der[2:4] + body, 1,
+         "certificate: encoding not allowed by the rules in use"),
+        ("five-byte-length.der", b"\x30\x85\x00\x00\x00" + der[2:4] + body, 1,
+         "certificate: encoding not allowed by the rules in use"),
+        ("past-parent.der", der[:6] + (tbs_len + 1000).to_bytes(2, "big") + der[8:], 4,
+         "tbsCertificate: input ends inside an element"),
         ("bad-utf8.der", bad_utf8, at, "invalid UTF-8"),
         ("garbage.pem", garbage, garbage.index(b"*&^%"), "invalid base64"),
         ("no-end.pem", pem[:pem.index(b"-----END")], 0, "no END"),
@@ -468,8 +485,11 @@ def main():
         print("FAIL", f)
     bundle.report()
     vectors.report()
-    for reason, where in sorted(vectors.refused.items()):
-        print("refused (%s): %s" % (REFUSALS[reason], ", ".join(os.path.basename(w) for w in where)))
+    refused = [w for where in vectors.refused.values() for w in where]
+    for what in sorted(refused):
+        message, reason = REFUSED[what[len(VECTORS_ROOT):]]
+        print("refused %s: \"%s\": %s" % (what[len(VECTORS_ROOT):], message, reason))
+    check(len(refused) == len(REFUSED), "%d of the %d listed refusals seen" % (len(refused), len(REFUSED)))
     print("%d failures" % len(failures))
     return 1 if failures else 0
 
