@@ -10,6 +10,7 @@
 
 #include "codec/codec_internal.h"
 #include "support/core_fixture.h"
+#include "support/failing_malloc.h"
 
 namespace {
 
@@ -512,6 +513,9 @@ struct Seen {
 };
 
 TEST_F(CodecTest, FastWalkAgreesWithTheCursorWalkOnMutatedInputs) {
+  // Tens of thousands of decoders: the allocation sweep, which would run the test once for each of
+  // their allocations, is left to the tests above; this one compares the two walks only.
+  StopFailingMalloc();
   const Bytes seeds[] = {
       Hex("30 80 30 0C 06 03 2A 03 04 01 01 FF 03 02 04 B0 A3 80 24 80 04 01 AA 00 00 00 00 "
           "31 06 02 01 01 02 01 02 17 0D 32 36 31 32 31 33 30 39 30 30 35 35 5A 00 00"),
