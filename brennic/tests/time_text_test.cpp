@@ -76,6 +76,8 @@ TEST_F(TimeText, GeneralizedTime) {
       {"2019071409 whatever", nullptr},
       {"2026123009 055Z", nullptr},
       {"20190714093015.5 Z", nullptr},
+      // Only 64 characters are looked at: a longer text is refused, whatever follows.
+      {"20060228000000.222222222222222222222222222222222222222222222222222222222Z", nullptr},
       {"201907140930.5Z", nullptr},      // a fraction needs the seconds
       {"20190714093015.Z", nullptr},     // no digit after the point
       {"20190714093015.5+99", nullptr},  // fraction digits read, then a bad offset

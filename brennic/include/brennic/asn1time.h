@@ -42,7 +42,8 @@ typedef struct ASN1TimeFields {
  * digit where a field is gives ASN1STAT_BAD_VALUE. Missing minutes or seconds are 0. A fraction
  * needs the seconds; up to 20 digits are kept and further digits are read over. The text ends
  * after the zone ("Z" or the offset), or after the last field of a time without a zone: anything
- * else after them gives ASN1STAT_BAD_VALUE. Offsets: hours at most 12, minutes
+ * else after them gives ASN1STAT_BAD_VALUE, and so does a text of 64 characters or more (only
+ * that many are looked at). Offsets: hours at most 12, minutes
  * 0..59, both negative after "-". An offset of zero ("+0000", "-00") is UTC: utcFlag 1, as for
  * "Z". No position beyond the terminator is read: a text that ends
  * early simply lacks the later components.

@@ -33,6 +33,8 @@ class FixedText {
     return i < length_ ? static_cast<unsigned char>(text_[i]) : 0;
   }
   bool endsAt(size_t i) const { return i == length_; }
+  // The text runs on past the positions looked at: no valid time is that long.
+  bool tooLong() const { return length_ == kLookAhead; }
   // Exactly n digits starting at i.
   bool digits(size_t i, size_t n, int* value) const {
     int v = 0;
@@ -89,6 +91,7 @@ int rtParseGeneralizedTime(ASN1CTXT* pctxt, const char* text, ASN1TimeFields* pF
   if (text == nullptr || pFields == nullptr) return recordStatus(pctxt, ASN1STAT_BAD_PARAM);
   const int bad = ASN1STAT_BAD_VALUE;
   FixedText t(text);
+  if (t.tooLong()) return recordStatus(pctxt, bad);
   int year, month, day;
   if (!readDate(t, 4, &year, &month, &day)) return recordStatus(pctxt, bad);
   if (year < 0 || month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month)) {

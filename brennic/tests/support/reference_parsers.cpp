@@ -65,6 +65,7 @@ uint8_t StrToOid(const char* text, ASN1OBJID* oid) {
 
 int ParseGeneralizedTime(const char* text, ASN1TimeFields* fields) {
   const int bad = -31;
+  if (std::strlen(text) >= 64) return bad;  // longer than any text the parser looks at
   std::string padded = Padded(text);
   const char* s = padded.c_str();
   int year, month, day;
