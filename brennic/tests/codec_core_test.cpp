@@ -512,6 +512,38 @@ struct Seen {
   }
 };
 
+// Lengths of one and two octets after 81 and 82, in a SET, in a definite or an indefinite level.
+Bytes Long(bool indefinite) {
+  auto tlv = [](uint8_t tag, const Bytes& contents) {
+    Bytes out{tag};
+    if (contents.size() >= 256) out.push_back(0x82), out.push_back(uint8_t(contents.size() >> 8));
+    else if (contents.size() >= 128) out.push_back(0x81);
+    out.push_back(uint8_t(contents.size()));
+    out.insert(out.end(), contents.begin(), contents.end());
+    return out;
+  };
+  Bytes octets(300), set, in;
+  for (size_t i = 0; i < octets.size(); i++) octets[i] = uint8_t(i * 7);
+  for (const Bytes& e : {tlv(0x02, {0x05}), tlv(0x04, Bytes(130, 0x80)), tlv(0x13, Bytes(140, 'a'))}) {
+    set.insert(set.end(), e.begin(), e.end());
+  }
+  for (const Bytes& part : {tlv(0x30, tlv(0x04, octets)), tlv(0x31, set)}) {
+    in.insert(in.end(), part.begin(), part.end());
+  }
+  if (!indefinite) return tlv(0x30, in);
+  in.insert(in.begin(), {0x30, 0x80});
+  in.insert(in.end(), {0, 0});
+  return in;
+}
+
+// Lengths in the forms of 81 and 82 that DER refuses as not the shortest.
+Bytes NotMinimal() {
+  Bytes in = Hex("30 81 87 04 81 7F");
+  in.insert(in.end(), 127, 1);
+  for (uint8_t b : Hex("04 82 00 01 01")) in.push_back(b);
+  return in;
+}
+
 TEST_F(CodecTest, FastWalkAgreesWithTheCursorWalkOnMutatedInputs) {
   // Tens of thousands of decoders: the allocation sweep, which would run the test once for each of
   // their allocations, is left to the tests above; this one compares the two walks only.
@@ -521,6 +553,9 @@ TEST_F(CodecTest, FastWalkAgreesWithTheCursorWalkOnMutatedInputs) {
           "31 06 02 01 01 02 01 02 17 0D 32 36 31 32 31 33 30 39 30 30 35 35 5A 00 00"),
       Hex("30 1B 02 02 03 F9 0C 07 47 72 C3 BC C3 9F 65 A0 03 01 01 FF 31 07 02 01 07 02 02 01 2C"),
       Hex("31 0C 30 04 02 02 00 80 18 04 32 30 32 36 BF 81 00 02 05 00"),
+      Long(false),
+      Long(true),
+      NotMinimal(),
   };
   uint32_t rng = 12345;
   auto next = [&rng] { return rng = rng * 1103515245u + 12345u, rng >> 8; };

@@ -151,20 +151,57 @@ int brnWalk(ASN1Decoder* pdec, const BrnWalkHooks* hooks) {
   return stat;
 }
 
-/* The walk of a decoder over memory, as one loop: the levels are a stack of end offsets, headers
- * of the short forms are read in place, and the visit is called directly. It checks, refuses and
- * reports exactly as brnWalk over the cursor functions does. */
+/* The walk of a decoder over memory, as one loop: the levels are a stack of end offsets, the
+ * identifier octets of low tag numbers are classified by a table, lengths of up to two octets are
+ * read in place, and the visit is called directly. It checks, refuses and reports exactly as
+ * brnWalk over the cursor functions does; whatever it does not read in place (high tag numbers,
+ * universal 0, longer or refused lengths, a header cut short) goes through brnParseHeader. */
 typedef struct FastLevel {
   size_t end;       /* where the level ends (the enclosing definite end for an indefinite one) */
   size_t start;     /* offset of the constructed element whose contents the level is */
   size_t prevStart; /* the previous element of a SET level */
   size_t prevLength;
   uint8_t indefinite;
-  uint8_t isSet;
+  uint8_t inSet; /* a SET level whose order is checked */
   uint8_t hasPrev;
 } FastLevel;
 
 #define FAST_INLINE_LEVELS 32
+
+/* What the walk does with an element, by its identifier octet. */
+enum {
+  WA_PRIM,    /* primitive, contents not examined */
+  WA_CHECK,   /* universal primitive whose contents brnCheckPrimitive examines */
+  WA_CONS,    /* constructed: entered */
+  WA_SET,     /* universal SET: entered, its elements' order checked in DER */
+  WA_BAD_TAG, /* universal constructed that X.690 does not allow */
+  WA_BAD_ENC, /* constructed string in DER */
+  WA_SLOW     /* high tag number or universal 0: the identifier goes through brnParseHeader */
+};
+
+#define WA_NUM(b) ((unsigned)(b)&0x1fu)
+#define WA_OF(b, der)                                                                         \
+  (WA_NUM(b) == 0x1f || ((b)&0xdf) == 0 ? WA_SLOW                                              \
+   : ((b) >> 6) != ASN1_CLASS_UNIVERSAL ? (((b)&0x20) ? WA_CONS : WA_PRIM)                     \
+   : ((b)&0x20) ? (!((BRN_CONSTRUCTED_TAGS >> WA_NUM(b)) & 1u)          ? WA_BAD_TAG            \
+                   : ((der) && ((BRN_STRING_TAGS >> WA_NUM(b)) & 1u)) ? WA_BAD_ENC             \
+                   : WA_NUM(b) == ASN1_TAG_SET                         ? WA_SET                \
+                                                                       : WA_CONS)              \
+   : ((BRN_CHECKED_TAGS >> WA_NUM(b)) & 1u) ? WA_CHECK                                         \
+                                             : WA_PRIM)
+#define WA4(b, d) WA_OF(b, d), WA_OF((b) + 1, d), WA_OF((b) + 2, d), WA_OF((b) + 3, d)
+#define WA16(b, d) WA4(b, d), WA4((b) + 4, d), WA4((b) + 8, d), WA4((b) + 12, d)
+#define WA64(b, d) WA16(b, d), WA16((b) + 16, d), WA16((b) + 32, d), WA16((b) + 48, d)
+#define WA256(d) WA64(0, d), WA64(64, d), WA64(128, d), WA64(192, d)
+
+static const uint8_t walkActions[2][256] = {{WA256(0)}, {WA256(1)}}; /* [BER, DER] */
+
+/* The action for an element brnParseHeader read; its tag number is 31 or more, since the octets
+ * of every lower one are in the table (universal 0, the other entry there, never parses). */
+static int highTagAction(const ASN1Element* pel) {
+  if (!pel->constructed) return WA_PRIM;
+  return pel->tagClass == ASN1_CLASS_UNIVERSAL ? WA_BAD_TAG : WA_CONS;
+}
 
 static int fastSetOrder(struct ASN1DecSource* src, FastLevel* level, size_t start, size_t end) {
   if (level->hasPrev &&
@@ -180,116 +217,139 @@ static int fastSetOrder(struct ASN1DecSource* src, FastLevel* level, size_t star
 
 static int fastWalk(ASN1Decoder* pdec, ASN1WalkFunc visit, void* arg, int* pStopped) {
   struct ASN1DecSource* src = pdec->src;
-  const uint8_t* data = src->data;
+  const uint8_t* const data = src->data;
   const int mode = src->mode;
-  const int checkOrder = mode == ASN1_DER;
+  const int der = mode == ASN1_DER;
+  const uint8_t* const actions = walkActions[der];
   const uint32_t room = src->maxDepth > pdec->depth ? src->maxDepth - pdec->depth : 0;
   FastLevel inlineLevels[FAST_INLINE_LEVELS];
   FastLevel* levels = inlineLevels;
   uint32_t cap = FAST_INLINE_LEVELS, depth = 0;
-  size_t pos = pdec->pos;
+  size_t pos = pdec->pos, end = pdec->end;
+  int indefinite = 0, inSet = 0;
   int stat = 0, stopped = 0;
+  ASN1Element el;
   memset(&levels[0], 0, sizeof levels[0]);
-  levels[0].end = pdec->end;
+  memset(&el, 0, sizeof el);
   for (;;) {
-    FastLevel* level = &levels[depth];
-    const size_t end = level->end;
-    ASN1Element el;
-    size_t avail, bad = 0;
     const uint8_t* p;
-    if (level->indefinite && end - pos >= 2 && data[pos] == 0 && data[pos + 1] == 0) {
-      memset(&el, 0, sizeof el);
+    size_t avail, length, bad = 0;
+    unsigned headerLength;
+    int action;
+    if (!indefinite) {
+      if (pos >= end) goto levelDone;
+    } else if (end - pos >= 2 && data[pos] == 0 && data[pos + 1] == 0) {
       el.offset = pos;
       el.headerLength = 2;
+      el.tagNumber = 0;
+      el.tagClass = 0;
+      el.constructed = 0;
+      el.indefinite = 0;
+      el.length = 0;
       if (visit != NULL && (stopped = visit(arg, &el, depth, NULL)) != 0) break;
       pos += 2;
-    } else if (!level->indefinite && pos >= end) {
-      if (depth == 0) break;
+      goto levelDone;
+    }
+    /* The next element's header. */
+    p = data + pos;
+    avail = end - pos;
+    action = actions[p[0]];
+    if (action != WA_SLOW && avail >= 4 && p[1] < 0x80) {
+      length = p[1];
+      headerLength = 2;
+    } else if (action != WA_SLOW && avail >= 4 && p[1] == 0x81 && (!der || p[2] >= 0x80)) {
+      length = p[2];
+      headerLength = 3;
+    } else if (action != WA_SLOW && avail >= 4 && p[1] == 0x82 && (!der || p[2] != 0)) {
+      length = (size_t)p[2] << 8 | p[3];
+      headerLength = 4;
     } else {
-      /* The next element's header. */
-      p = data + pos;
-      avail = end - pos;
-      if (avail >= 2 && (p[0] & 0x1f) != 0x1f && p[1] < 0x80 && (p[0] & 0xdf) != 0) {
-        el.tagClass = (uint8_t)(p[0] >> 6);
-        el.constructed = (uint8_t)((p[0] >> 5) & 1);
-        el.tagNumber = p[0] & 0x1fu;
-        el.indefinite = 0;
-        el.reserved = 0;
-        el.headerLength = 2;
-        el.length = p[1];
-      } else {
-        stat = brnParseHeader(p, avail > 16 ? 16 : avail, mode, &el, &bad);
-        if (stat == ASN1STAT_END_OF_INPUT) {
-          stat = brnDecFail(src, pos, end >= src->len ? ASN1STAT_END_OF_INPUT : ASN1STAT_BAD_LENGTH);
-          break;
-        }
-        if (stat != 0) {
-          stat = brnDecFail(src, pos + bad, stat);
-          break;
-        }
-      }
-      el.offset = pos;
-      if (!el.indefinite && el.length > avail - el.headerLength) {
+      stat = brnParseHeader(p, avail > 16 ? 16 : avail, mode, &el, &bad);
+      if (stat == ASN1STAT_END_OF_INPUT) {
         stat = brnDecFail(src, pos, end >= src->len ? ASN1STAT_END_OF_INPUT : ASN1STAT_BAD_LENGTH);
         break;
       }
-      if (el.tagClass == ASN1_CLASS_UNIVERSAL && el.constructed) {
-        if (!mayBeConstructed(el.tagNumber)) {
-          stat = brnDecFail(src, pos, ASN1STAT_BAD_TAG);
-          break;
-        }
-        if (mode == ASN1_DER && brnIsStringTag(el.tagNumber)) {
-          stat = brnDecFail(src, pos, ASN1STAT_BAD_ENCODING);
-          break;
-        }
-      }
-      if (!el.constructed) {
-        const uint8_t* contents = p + el.headerLength;
-        if (el.tagClass == ASN1_CLASS_UNIVERSAL && el.tagNumber < 32 &&
-            ((BRN_CHECKED_TAGS >> el.tagNumber) & 1u)) {
-          stat = brnCheckPrimitive(mode, el.tagNumber, contents, el.length, &bad);
-          if (stat != 0) {
-            stat = brnDecFail(src, pos + el.headerLength + bad, stat);
-            break;
-          }
-        }
-        if (visit != NULL && (stopped = visit(arg, &el, depth, contents)) != 0) break;
-        pos += el.headerLength + el.length;
-        if (level->isSet && checkOrder && (stat = fastSetOrder(src, level, el.offset, pos)) != 0) {
-          break;
-        }
-        continue;
-      }
-      if (visit != NULL && (stopped = visit(arg, &el, depth, NULL)) != 0) break;
-      if (depth + 1 > room) {
-        stat = brnDecFail(src, pos, ASN1STAT_TOO_DEEP);
+      if (stat != 0) {
+        stat = brnDecFail(src, pos + bad, stat);
         break;
       }
-      if (depth + 1 >= cap) {
-        FastLevel* grown = (FastLevel*)brnHeapAlloc(&src->pctxt->valueHeap, 2 * cap * sizeof *grown);
-        if (grown == NULL) {
-          stat = brnDecFail(src, pos, ASN1STAT_NO_MEMORY);
+      headerLength = el.headerLength;
+      length = el.length;
+      if (action == WA_SLOW) action = highTagAction(&el);
+      if (el.indefinite) {
+        /* Only constructed elements parse with an indefinite length. */
+        if (action == WA_BAD_TAG || action == WA_BAD_ENC) goto refuseConstructed;
+        goto enter;
+      }
+    }
+    if (length > avail - headerLength) {
+      stat = brnDecFail(src, pos, end >= src->len ? ASN1STAT_END_OF_INPUT : ASN1STAT_BAD_LENGTH);
+      break;
+    }
+    el.offset = pos;
+    el.headerLength = headerLength;
+    el.length = length;
+    el.indefinite = 0;
+    el.tagClass = (uint8_t)(p[0] >> 6);
+    el.constructed = (uint8_t)((p[0] >> 5) & 1);
+    if (WA_NUM(p[0]) != 0x1f) el.tagNumber = WA_NUM(p[0]);
+    if (action <= WA_CHECK) {
+      const uint8_t* contents = p + headerLength;
+      if (action == WA_CHECK) {
+        stat = brnCheckPrimitive(mode, el.tagNumber, contents, length, &bad);
+        if (stat != 0) {
+          stat = brnDecFail(src, pos + headerLength + bad, stat);
           break;
         }
-        memcpy(grown, levels, (depth + 1) * sizeof *grown);
-        if (levels != inlineLevels) rtMemHeapFreePtr(&src->pctxt->valueHeap, levels);
-        levels = grown;
-        cap *= 2;
       }
-      level = &levels[++depth];
-      level->start = pos;
-      pos += el.headerLength;
-      level->end = el.indefinite ? end : pos + el.length;
-      level->indefinite = el.indefinite;
-      level->isSet = el.tagClass == ASN1_CLASS_UNIVERSAL && el.tagNumber == ASN1_TAG_SET;
-      level->hasPrev = 0;
+      if (visit != NULL && (stopped = visit(arg, &el, depth, contents)) != 0) break;
+      pos += headerLength + length;
+      if (inSet && (stat = fastSetOrder(src, &levels[depth], el.offset, pos)) != 0) break;
       continue;
     }
+    if (action >= WA_BAD_TAG) {
+    refuseConstructed:
+      stat = brnDecFail(src, pos, action == WA_BAD_TAG ? ASN1STAT_BAD_TAG : ASN1STAT_BAD_ENCODING);
+      break;
+    }
+  enter:
+    el.offset = pos;
+    if (visit != NULL && (stopped = visit(arg, &el, depth, NULL)) != 0) break;
+    if (depth + 1 > room) {
+      stat = brnDecFail(src, pos, ASN1STAT_TOO_DEEP);
+      break;
+    }
+    if (depth + 1 >= cap) {
+      FastLevel* grown = (FastLevel*)brnHeapAlloc(&src->pctxt->valueHeap, 2 * cap * sizeof *grown);
+      if (grown == NULL) {
+        stat = brnDecFail(src, pos, ASN1STAT_NO_MEMORY);
+        break;
+      }
+      memcpy(grown, levels, (depth + 1) * sizeof *grown);
+      if (levels != inlineLevels) rtMemHeapFreePtr(&src->pctxt->valueHeap, levels);
+      levels = grown;
+      cap *= 2;
+    }
+    /* The enclosing level keeps its end and kind; the new one starts past the header. */
+    levels[depth].end = end;
+    levels[depth].indefinite = (uint8_t)indefinite;
+    levels[depth].inSet = (uint8_t)inSet;
+    depth++;
+    levels[depth].start = pos;
+    levels[depth].hasPrev = 0;
+    pos += el.headerLength;
+    indefinite = el.indefinite;
+    if (!indefinite) end = pos + el.length;
+    inSet = der && action == WA_SET;
+    continue;
+  levelDone:
     /* The level is done (its end-of-contents octets read, or its end reached). */
     if (depth == 0) break;
     depth--;
-    if (levels[depth].isSet && checkOrder &&
-        (stat = fastSetOrder(src, &levels[depth], levels[depth + 1].start, pos)) != 0) {
+    end = levels[depth].end;
+    indefinite = levels[depth].indefinite;
+    inSet = levels[depth].inSet;
+    if (inSet && (stat = fastSetOrder(src, &levels[depth], levels[depth + 1].start, pos)) != 0) {
       break;
     }
   }
