@@ -556,13 +556,20 @@ TEST_F(CodecTest, FastWalkAgreesWithTheCursorWalkOnMutatedInputs) {
       Long(false),
       Long(true),
       NotMinimal(),
+      // Identifiers of 10 and 17 octets, and one too close to the end to be read a word at a time.
+      Hex("30 2E 06 0A 2B 06 01 04 01 82 37 3C 02 01 06 11 2A 86 48 86 F7 0D 01 81 0B 81 01 02 03 "
+          "04 05 06 07 05 00 01 01 00 03 03 06 6E 40 06 03 55 04 03"),
   };
   uint32_t rng = 12345;
   auto next = [&rng] { return rng = rng * 1103515245u + 12345u, rng >> 8; };
+  // Each octet in turn set to a value the header and contents rules turn on, then random edits.
+  const uint8_t kTurning[] = {0x00, 0x7f, 0x80, 0x81, 0xff};
   for (const Bytes& seed : seeds) {
-    for (int round = 0; round < 3000; round++) {
+    const size_t targeted = seed.size() * sizeof kTurning;
+    for (size_t round = 0; round < targeted + 3000; round++) {
       Bytes in = seed;
-      const int edits = 1 + static_cast<int>(next() % 3);
+      if (round < targeted) in[round / sizeof kTurning] = kTurning[round % sizeof kTurning];
+      const int edits = round < targeted ? 0 : 1 + static_cast<int>(next() % 3);
       for (int k = 0; k < edits && !in.empty(); k++) {
         const size_t at = next() % in.size();
         switch (next() % 4) {
@@ -589,8 +596,16 @@ TEST_F(CodecTest, FastWalkAgreesWithTheCursorWalkOnMutatedInputs) {
         const size_t slowOffset = rtDecErrorOffset(&d);
         rtDecEnd(&d);
         rtErrReset(&ctxt.errInfo);
+        // Without a visit the walk is compiled apart; it must fail alike.
+        ASSERT_EQ(rtDecInit(&d, &ctxt, in.data(), in.size(), mode), 0);
+        const int bareStatus = rtDecWalk(&d, nullptr, nullptr);
+        const size_t bareOffset = rtDecErrorOffset(&d);
+        rtDecEnd(&d);
+        rtErrReset(&ctxt.errInfo);
         ASSERT_EQ(fastStatus, slowStatus) << ToHex(in.data(), in.size()) << " mode " << mode;
         ASSERT_EQ(fastOffset, slowOffset) << ToHex(in.data(), in.size()) << " mode " << mode;
+        ASSERT_EQ(bareStatus, slowStatus) << ToHex(in.data(), in.size()) << " mode " << mode;
+        ASSERT_EQ(bareOffset, slowOffset) << ToHex(in.data(), in.size()) << " mode " << mode;
         ASSERT_EQ(fast.visits, slow.visits) << ToHex(in.data(), in.size()) << " mode " << mode;
       }
     }

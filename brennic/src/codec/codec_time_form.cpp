@@ -12,7 +12,18 @@ namespace {
 constexpr size_t kMaxTimeText = 64;
 
 bool allDigits(const uint8_t* c, size_t n) {
-  for (size_t i = 0; i < n; i++) {
+  // Eight octets at a time: an octet is a digit when its top nibble is 3 and adding 6 to it
+  // leaves the nibble at 3 (0x30..0x39).
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t x;
+    memcpy(&x, c + i, 8);
+    if (((x & 0xf0f0f0f0f0f0f0f0ull) | ((x + 0x0606060606060606ull) & 0xf0f0f0f0f0f0f0f0ull)) !=
+        0x3030303030303030ull) {
+      return false;
+    }
+  }
+  for (; i < n; i++) {
     if (c[i] < '0' || c[i] > '9') return false;
   }
   return true;
@@ -50,9 +61,11 @@ bool validFields(const uint8_t* c, int yearDigits) {
   const uint8_t* f = c + yearDigits;
   const int month = twoDigits(f), day = twoDigits(f + 2);
   if (month < 1 || month > 12 || day < 1) return false;
-  static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
-  if (day > kDays[month - 1] + (month == 2 && leap ? 1 : 0)) return false;
+  static const int kDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (day > kDays[month - 1]) return false;
+  if (month == 2 && day == 29 && !(year % 4 == 0 && (year % 100 != 0 || year % 400 == 0))) {
+    return false;
+  }
   return twoDigits(f + 4) < 24 && twoDigits(f + 6) < 60 && twoDigits(f + 8) < 60;
 }
 

@@ -153,9 +153,13 @@ int brnWalk(ASN1Decoder* pdec, const BrnWalkHooks* hooks) {
 
 /* The walk of a decoder over memory, as one loop: the levels are a stack of end offsets, the
  * identifier octets of low tag numbers are classified by a table, lengths of up to two octets are
- * read in place, and the visit is called directly. It checks, refuses and reports exactly as
- * brnWalk over the cursor functions does; whatever it does not read in place (high tag numbers,
- * universal 0, longer or refused lengths, a header cut short) goes through brnParseHeader. */
+ * read in place, the common primitives are checked in place, and the visits are queued and made
+ * in batches, outside the loop. It checks, refuses and reports exactly as brnWalk over the cursor
+ * functions does, and makes the same visits in the same order: a failure is recorded only after
+ * the visits queued before it were made (one of them may stop the walk first). Whatever it does
+ * not read in place (high tag numbers, universal 0, longer or refused lengths, a header cut
+ * short) goes through brnParseHeader, and the contents it does not pass in place go through
+ * brnCheckPrimitive. */
 typedef struct FastLevel {
   size_t end;       /* where the level ends (the enclosing definite end for an indefinite one) */
   size_t start;     /* offset of the constructed element whose contents the level is */
@@ -171,7 +175,13 @@ typedef struct FastLevel {
 /* What the walk does with an element, by its identifier octet. */
 enum {
   WA_PRIM,    /* primitive, contents not examined */
-  WA_CHECK,   /* universal primitive whose contents brnCheckPrimitive examines */
+  WA_OID,     /* OBJECT IDENTIFIER or RELATIVE-OID */
+  WA_INT,     /* INTEGER or ENUMERATED */
+  WA_NULL,    /* NULL */
+  WA_BOOL,    /* BOOLEAN */
+  WA_BITS,    /* BIT STRING */
+  WA_TIME,    /* UTCTime or GeneralizedTime */
+  WA_CHECK,   /* other universal primitives whose contents brnCheckPrimitive examines */
   WA_CONS,    /* constructed: entered */
   WA_SET,     /* universal SET: entered, its elements' order checked in DER */
   WA_BAD_TAG, /* universal constructed that X.690 does not allow */
@@ -180,6 +190,7 @@ enum {
 };
 
 #define WA_NUM(b) ((unsigned)(b)&0x1fu)
+#define WA_IS(b, t1, t2) (WA_NUM(b) == (t1) || WA_NUM(b) == (t2))
 #define WA_OF(b, der)                                                                         \
   (WA_NUM(b) == 0x1f || ((b)&0xdf) == 0 ? WA_SLOW                                              \
    : ((b) >> 6) != ASN1_CLASS_UNIVERSAL ? (((b)&0x20) ? WA_CONS : WA_PRIM)                     \
@@ -187,8 +198,14 @@ enum {
                    : ((der) && ((BRN_STRING_TAGS >> WA_NUM(b)) & 1u)) ? WA_BAD_ENC             \
                    : WA_NUM(b) == ASN1_TAG_SET                         ? WA_SET                \
                                                                        : WA_CONS)              \
-   : ((BRN_CHECKED_TAGS >> WA_NUM(b)) & 1u) ? WA_CHECK                                         \
-                                             : WA_PRIM)
+   : WA_IS(b, ASN1_TAG_OBJECT_IDENTIFIER, ASN1_TAG_RELATIVE_OID) ? WA_OID                      \
+   : WA_IS(b, ASN1_TAG_INTEGER, ASN1_TAG_ENUMERATED)             ? WA_INT                      \
+   : WA_NUM(b) == ASN1_TAG_NULL                                  ? WA_NULL                     \
+   : WA_NUM(b) == ASN1_TAG_BOOLEAN                               ? WA_BOOL                     \
+   : WA_NUM(b) == ASN1_TAG_BIT_STRING                            ? WA_BITS                     \
+   : WA_IS(b, ASN1_TAG_UTC_TIME, ASN1_TAG_GENERALIZED_TIME)      ? WA_TIME                     \
+   : ((BRN_CHECKED_TAGS >> WA_NUM(b)) & 1u)                      ? WA_CHECK                    \
+                                                                 : WA_PRIM)
 #define WA4(b, d) WA_OF(b, d), WA_OF((b) + 1, d), WA_OF((b) + 2, d), WA_OF((b) + 3, d)
 #define WA16(b, d) WA4(b, d), WA4((b) + 4, d), WA4((b) + 8, d), WA4((b) + 12, d)
 #define WA64(b, d) WA16(b, d), WA16((b) + 16, d), WA16((b) + 32, d), WA16((b) + 48, d)
@@ -203,11 +220,77 @@ static int highTagAction(const ASN1Element* pel) {
   return pel->tagClass == ASN1_CLASS_UNIVERSAL ? WA_BAD_TAG : WA_CONS;
 }
 
-static int fastSetOrder(struct ASN1DecSource* src, FastLevel* level, size_t start, size_t end) {
-  if (level->hasPrev &&
-      compareEncodings(src->data + level->prevStart, level->prevLength, src->data + start,
-                       end - start) > 0) {
-    return brnDecFail(src, start, ASN1STAT_BAD_ENCODING);
+#if defined(__GNUC__)
+#define FAST_WALK_INLINE __attribute__((always_inline)) inline
+#else
+#define FAST_WALK_INLINE inline
+#endif
+
+/* Eight octets from p, the first one lowest. */
+static uint64_t load64(const uint8_t* p) {
+  uint64_t x;
+  memcpy(&x, p, sizeof x);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  x = __builtin_bswap64(x);
+#endif
+  return x;
+}
+
+/* The top bits of the octets of x that are 80 and start a subidentifier; carry (0 or 0x80) is the
+ * top bit of the octet before the first one. */
+static uint64_t oidBadStarts(uint64_t x, uint64_t carry) {
+  const uint64_t high = 0x8080808080808080ull, low = 0x7f7f7f7f7f7f7f7full;
+  const uint64_t y = x ^ high; /* octets of 80 become zero */
+  const uint64_t is80 = ~(((y & low) + low) | y) & high;
+  const uint64_t continued = ((x & high) << 8) | carry;
+  return is80 & ~continued;
+}
+
+/* 1 when brnCheckPrimitive passes the contents of an identifier: its last octet ends a
+ * subidentifier and no subidentifier starts with 80. Up to 16 octets are examined a word at a
+ * time when 16 octets can be read at c (readable: the octets of the input from c on). */
+static FAST_WALK_INLINE int oidPasses(const uint8_t* c, size_t n, size_t readable) {
+  unsigned bad = 0, atStart = 1;
+  size_t i;
+  if (n == 0 || (c[n - 1] & 0x80)) return 0;
+  if (n <= 16 && readable >= 16) {
+    const uint64_t x0 = load64(c), x1 = load64(c + 8);
+    const uint64_t m0 = n >= 8 ? ~0ull : (1ull << (8 * n)) - 1;
+    const uint64_t m1 = n <= 8 ? 0 : n == 16 ? ~0ull : (1ull << (8 * (n - 8))) - 1;
+    return ((oidBadStarts(x0, 0) & m0) | (oidBadStarts(x1, (x0 >> 56) & 0x80) & m1)) == 0;
+  }
+  for (i = 0; i < n; i++) {
+    bad |= atStart & (c[i] == 0x80);
+    atStart = (c[i] >> 7) ^ 1u;
+  }
+  return !bad;
+}
+
+/* 1 when brnCheckPrimitive passes the contents of a universal primitive of the action's kind; 0
+ * sends them to brnCheckPrimitive, which names the fault. Tested in the order of how often each
+ * kind comes in certificates and the like. */
+static int passes(int action, uint32_t number, int der, const uint8_t* c, size_t n,
+                  size_t readable) {
+  if (action == WA_OID) return oidPasses(c, n, readable);
+  if (action == WA_INT) {
+    return n == 1 ||
+           (n > 1 && !((c[0] == 0 && !(c[1] & 0x80)) || (c[0] == 0xff && (c[1] & 0x80))));
+  }
+  if (action == WA_NULL) return n == 0;
+  if (action == WA_BOOL) return n == 1 && (!der || c[0] == 0 || c[0] == 0xff);
+  if (action == WA_BITS) {
+    return n > 0 && c[0] <= 7 && (n > 1 || c[0] == 0) &&
+           (!der || (c[n - 1] & ((1u << c[0]) - 1u)) == 0);
+  }
+  if (action == WA_TIME) return !der || brnIsDerTime(number, c, n);
+  return 0;
+}
+
+/* Checks the order of a SET level's element at [start, end) after the one before it. */
+static int fastSetOrder(const uint8_t* data, FastLevel* level, size_t start, size_t end) {
+  if (level->hasPrev && compareEncodings(data + level->prevStart, level->prevLength, data + start,
+                                         end - start) > 0) {
+    return ASN1STAT_BAD_ENCODING;
   }
   level->prevStart = start;
   level->prevLength = end - start;
@@ -215,7 +298,9 @@ static int fastSetOrder(struct ASN1DecSource* src, FastLevel* level, size_t star
   return 0;
 }
 
-static int fastWalk(ASN1Decoder* pdec, ASN1WalkFunc visit, void* arg, int* pStopped) {
+/* The loop, compiled once with a visit and once without (visit then is null). */
+static FAST_WALK_INLINE int fastWalkLoop(ASN1Decoder* pdec, ASN1WalkFunc visit, void* arg,
+                                         int* pStopped) {
   struct ASN1DecSource* src = pdec->src;
   const uint8_t* const data = src->data;
   const int mode = src->mode;
@@ -228,60 +313,41 @@ static int fastWalk(ASN1Decoder* pdec, ASN1WalkFunc visit, void* arg, int* pStop
   size_t pos = pdec->pos, end = pdec->end;
   int indefinite = 0, inSet = 0;
   int stat = 0, stopped = 0;
-  ASN1Element el;
+  ASN1Element el, hdr;
   memset(&levels[0], 0, sizeof levels[0]);
   memset(&el, 0, sizeof el);
   for (;;) {
     const uint8_t* p;
     size_t avail, length, bad = 0;
-    unsigned headerLength;
+    unsigned headerLength, b0 = 0, b1;
     int action;
-    if (!indefinite) {
-      if (pos >= end) goto levelDone;
-    } else if (end - pos >= 2 && data[pos] == 0 && data[pos + 1] == 0) {
-      el.offset = pos;
-      el.headerLength = 2;
-      el.tagNumber = 0;
-      el.tagClass = 0;
-      el.constructed = 0;
-      el.indefinite = 0;
-      el.length = 0;
-      if (visit != NULL && (stopped = visit(arg, &el, depth, NULL)) != 0) break;
-      pos += 2;
-      goto levelDone;
-    }
-    /* The next element's header. */
     p = data + pos;
+    if (pos >= end) {
+      if (!indefinite) goto levelDone;
+      avail = 0; /* no end-of-contents octets: refused by brnParseHeader */
+      action = WA_SLOW;
+      goto parse;
+    }
+    /* The next element's header: the identifier octet, then the length's first octet. */
     avail = end - pos;
-    action = actions[p[0]];
-    if (action != WA_SLOW && avail >= 4 && p[1] < 0x80) {
-      length = p[1];
+    b0 = p[0];
+    action = actions[b0];
+    if (action == WA_SLOW || avail < 2) goto parse;
+    b1 = p[1];
+    if (b1 < 0x80) {
+      length = b1;
       headerLength = 2;
-    } else if (action != WA_SLOW && avail >= 4 && p[1] == 0x81 && (!der || p[2] >= 0x80)) {
+    } else if (b1 == 0x81 && avail >= 3 && (!der || p[2] >= 0x80)) {
       length = p[2];
       headerLength = 3;
-    } else if (action != WA_SLOW && avail >= 4 && p[1] == 0x82 && (!der || p[2] != 0)) {
+    } else if (b1 == 0x82 && avail >= 4 && (!der || p[2] != 0)) {
       length = (size_t)p[2] << 8 | p[3];
       headerLength = 4;
     } else {
-      stat = brnParseHeader(p, avail > 16 ? 16 : avail, mode, &el, &bad);
-      if (stat == ASN1STAT_END_OF_INPUT) {
-        stat = brnDecFail(src, pos, end >= src->len ? ASN1STAT_END_OF_INPUT : ASN1STAT_BAD_LENGTH);
-        break;
-      }
-      if (stat != 0) {
-        stat = brnDecFail(src, pos + bad, stat);
-        break;
-      }
-      headerLength = el.headerLength;
-      length = el.length;
-      if (action == WA_SLOW) action = highTagAction(&el);
-      if (el.indefinite) {
-        /* Only constructed elements parse with an indefinite length. */
-        if (action == WA_BAD_TAG || action == WA_BAD_ENC) goto refuseConstructed;
-        goto enter;
-      }
+      goto parse;
     }
+    el.tagNumber = WA_NUM(b0);
+  parsed:
     if (length > avail - headerLength) {
       stat = brnDecFail(src, pos, end >= src->len ? ASN1STAT_END_OF_INPUT : ASN1STAT_BAD_LENGTH);
       break;
@@ -289,13 +355,15 @@ static int fastWalk(ASN1Decoder* pdec, ASN1WalkFunc visit, void* arg, int* pStop
     el.offset = pos;
     el.headerLength = headerLength;
     el.length = length;
-    el.indefinite = 0;
-    el.tagClass = (uint8_t)(p[0] >> 6);
-    el.constructed = (uint8_t)((p[0] >> 5) & 1);
-    if (WA_NUM(p[0]) != 0x1f) el.tagNumber = WA_NUM(p[0]);
-    if (action <= WA_CHECK) {
+    el.tagClass = (uint8_t)(b0 >> 6);
+    el.constructed = (uint8_t)((b0 >> 5) & 1);
+    if (action < WA_CONS) {
       const uint8_t* contents = p + headerLength;
-      if (action == WA_CHECK) {
+      const size_t next = pos + headerLength + length;
+      if (action != WA_PRIM &&
+          !(__builtin_expect(action == WA_OID, 1)
+                ? oidPasses(contents, length, src->len - (next - length))
+                : passes(action, el.tagNumber, der, contents, length, 0))) {
         stat = brnCheckPrimitive(mode, el.tagNumber, contents, length, &bad);
         if (stat != 0) {
           stat = brnDecFail(src, pos + headerLength + bad, stat);
@@ -303,17 +371,18 @@ static int fastWalk(ASN1Decoder* pdec, ASN1WalkFunc visit, void* arg, int* pStop
         }
       }
       if (visit != NULL && (stopped = visit(arg, &el, depth, contents)) != 0) break;
-      pos += headerLength + length;
-      if (inSet && (stat = fastSetOrder(src, &levels[depth], el.offset, pos)) != 0) break;
+      if (inSet && (stat = fastSetOrder(data, &levels[depth], pos, next)) != 0) {
+        stat = brnDecFail(src, pos, stat);
+        break;
+      }
+      pos = next;
       continue;
     }
     if (action >= WA_BAD_TAG) {
-    refuseConstructed:
       stat = brnDecFail(src, pos, action == WA_BAD_TAG ? ASN1STAT_BAD_TAG : ASN1STAT_BAD_ENCODING);
       break;
     }
   enter:
-    el.offset = pos;
     if (visit != NULL && (stopped = visit(arg, &el, depth, NULL)) != 0) break;
     if (depth + 1 > room) {
       stat = brnDecFail(src, pos, ASN1STAT_TOO_DEEP);
@@ -337,11 +406,49 @@ static int fastWalk(ASN1Decoder* pdec, ASN1WalkFunc visit, void* arg, int* pStop
     depth++;
     levels[depth].start = pos;
     levels[depth].hasPrev = 0;
-    pos += el.headerLength;
     indefinite = el.indefinite;
+    el.indefinite = 0; /* for the elements read in place from here on */
+    pos += el.headerLength;
     if (!indefinite) end = pos + el.length;
     inSet = der && action == WA_SET;
     continue;
+
+  parse:
+    /* What the table and the short forms leave: end-of-contents octets, high tag numbers, long
+     * lengths, refused forms and headers cut short. */
+    if (indefinite && avail >= 2 && p[0] == 0 && p[1] == 0) {
+      memset(&el, 0, sizeof el);
+      el.offset = pos;
+      el.headerLength = 2;
+      if (visit != NULL && (stopped = visit(arg, &el, depth, NULL)) != 0) break;
+      pos += 2;
+      goto levelDone;
+    }
+    stat = brnParseHeader(p, avail > 16 ? 16 : avail, mode, &hdr, &bad);
+    if (stat == ASN1STAT_END_OF_INPUT) {
+      stat = brnDecFail(src, pos, end >= src->len ? ASN1STAT_END_OF_INPUT : ASN1STAT_BAD_LENGTH);
+      break;
+    }
+    if (stat != 0) {
+      stat = brnDecFail(src, pos + bad, stat);
+      break;
+    }
+    if (action == WA_SLOW) action = highTagAction(&hdr);
+    if (hdr.indefinite) {
+      /* Only constructed elements parse with an indefinite length. */
+      if (action >= WA_BAD_TAG) {
+        stat = brnDecFail(src, pos, action == WA_BAD_TAG ? ASN1STAT_BAD_TAG : ASN1STAT_BAD_ENCODING);
+        break;
+      }
+      el = hdr;
+      el.offset = pos;
+      goto enter;
+    }
+    el.tagNumber = hdr.tagNumber;
+    headerLength = hdr.headerLength;
+    length = hdr.length;
+    goto parsed;
+
   levelDone:
     /* The level is done (its end-of-contents octets read, or its end reached). */
     if (depth == 0) break;
@@ -349,7 +456,8 @@ static int fastWalk(ASN1Decoder* pdec, ASN1WalkFunc visit, void* arg, int* pStop
     end = levels[depth].end;
     indefinite = levels[depth].indefinite;
     inSet = levels[depth].inSet;
-    if (inSet && (stat = fastSetOrder(src, &levels[depth], levels[depth + 1].start, pos)) != 0) {
+    if (inSet && (stat = fastSetOrder(data, &levels[depth], levels[depth + 1].start, pos)) != 0) {
+      stat = brnDecFail(src, levels[depth + 1].start, stat);
       break;
     }
   }
@@ -357,6 +465,11 @@ static int fastWalk(ASN1Decoder* pdec, ASN1WalkFunc visit, void* arg, int* pStop
   *pStopped = stopped;
   if (stat == 0 && stopped == 0) pdec->pos = pos;
   return stat;
+}
+
+static int fastWalk(ASN1Decoder* pdec, ASN1WalkFunc visit, void* arg, int* pStopped) {
+  if (visit == NULL) return fastWalkLoop(pdec, NULL, NULL, pStopped);
+  return fastWalkLoop(pdec, visit, arg, pStopped);
 }
 
 /* A visit's non-zero result stops the walk; the walk returns it as it stands. */
