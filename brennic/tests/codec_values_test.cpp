@@ -506,6 +506,32 @@ std::string Element(uint8_t tag, const std::string& text) {
   return ToHex(b);
 }
 
+// The walk checks a time in DER in place, without the text parsers: the DER form and a valid
+// date. A fraction longer than the record holds is still a valid encoding.
+TEST_F(CodecValues, WalkChecksTimesInDerInPlace) {
+  const struct {
+    bool utc;
+    const char* text;
+    bool valid;
+  } cases[] = {
+      {true, "000229120000Z", true},   {true, "010229120000Z", false},
+      {false, "21000229120000Z", false}, {false, "24000229120000Z", true},
+      {false, "19000229120000Z", false}, {true, "990431000000Z", false},
+      {true, "991231235959Z", true},   {true, "991231240000Z", false},
+      {true, "9912310:0000Z", false},  {true, "9912/1235959Z", false},
+      {true, "4912312359Z", false},    {true, "991231235959+0100", false},
+      {false, "20000229120000.5Z", true}, {false, "20000229120000.50Z", false},
+      {false, "20000229120000.123456789012345678901Z", true},
+      {false, "2000022912000/Z", false}, {false, "20000229120000", false},
+  };
+  for (const auto& c : cases) {
+    const std::string element =
+        Element(c.utc ? ASN1_TAG_UTC_TIME : ASN1_TAG_GENERALIZED_TIME, c.text);
+    EXPECT_EQ(rtDecWalk(&Decode(element), nullptr, nullptr),
+              c.valid ? 0 : ASN1STAT_BAD_ENCODING) << c.text;
+  }
+}
+
 TEST_F(CodecValues, TimeTextsFollowTheirSyntaxAndDerForms) {
   const struct {
     bool utc;
@@ -540,6 +566,12 @@ TEST_F(CodecValues, TimeTextsFollowTheirSyntaxAndDerForms) {
       {false, "2000022912000Z", ASN1STAT_BAD_VALUE, ASN1STAT_BAD_VALUE, 0},
       {false, "20000229120000+1", ASN1STAT_BAD_VALUE, ASN1STAT_BAD_VALUE, 0},
       {false, "+0000229120000Z", ASN1STAT_BAD_VALUE, ASN1STAT_BAD_VALUE, 0},
+      {true, "000229120000Z", 0, 0, 951825600},  // leap years and not, by the century rules
+      {true, "010229120000Z", ASN1STAT_BAD_VALUE, ASN1STAT_BAD_VALUE, 0},
+      {false, "21000229120000Z", ASN1STAT_BAD_VALUE, ASN1STAT_BAD_VALUE, 0},
+      {false, "24000229120000Z", 0, 0, 13574606400},
+      {true, "99123123595:Z", ASN1STAT_BAD_VALUE, ASN1STAT_BAD_VALUE, 0},  // next to the digits
+      {false, "2000022912000/Z", ASN1STAT_BAD_VALUE, ASN1STAT_BAD_VALUE, 0},
   };
   for (const auto& c : cases) {
     std::string element = Element(c.utc ? ASN1_TAG_UTC_TIME : ASN1_TAG_GENERALIZED_TIME, c.text);
