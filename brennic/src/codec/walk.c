@@ -266,26 +266,6 @@ static FAST_WALK_INLINE int oidPasses(const uint8_t* c, size_t n, size_t readabl
   return !bad;
 }
 
-/* 1 when brnCheckPrimitive passes the contents of a universal primitive of the action's kind; 0
- * sends them to brnCheckPrimitive, which names the fault. Tested in the order of how often each
- * kind comes in certificates and the like. */
-static int passes(int action, uint32_t number, int der, const uint8_t* c, size_t n,
-                  size_t readable) {
-  if (action == WA_OID) return oidPasses(c, n, readable);
-  if (action == WA_INT) {
-    return n == 1 ||
-           (n > 1 && !((c[0] == 0 && !(c[1] & 0x80)) || (c[0] == 0xff && (c[1] & 0x80))));
-  }
-  if (action == WA_NULL) return n == 0;
-  if (action == WA_BOOL) return n == 1 && (!der || c[0] == 0 || c[0] == 0xff);
-  if (action == WA_BITS) {
-    return n > 0 && c[0] <= 7 && (n > 1 || c[0] == 0) &&
-           (!der || (c[n - 1] & ((1u << c[0]) - 1u)) == 0);
-  }
-  if (action == WA_TIME) return !der || brnIsDerTime(number, c, n);
-  return 0;
-}
-
 /* Checks the order of a SET level's element at [start, end) after the one before it. */
 static int fastSetOrder(const uint8_t* data, FastLevel* level, size_t start, size_t end) {
   if (level->hasPrev && compareEncodings(data + level->prevStart, level->prevLength, data + start,
@@ -357,19 +337,50 @@ static FAST_WALK_INLINE int fastWalkLoop(ASN1Decoder* pdec, ASN1WalkFunc visit, 
     el.length = length;
     el.tagClass = (uint8_t)(b0 >> 6);
     el.constructed = (uint8_t)((b0 >> 5) & 1);
-    if (action < WA_CONS) {
+    {
+      /* One dispatch on the kind of element: where a primitive's check goes, or the way in. */
       const uint8_t* contents = p + headerLength;
       const size_t next = pos + headerLength + length;
-      if (action != WA_PRIM &&
-          !(__builtin_expect(action == WA_OID, 1)
-                ? oidPasses(contents, length, src->len - (next - length))
-                : passes(action, el.tagNumber, der, contents, length, 0))) {
-        stat = brnCheckPrimitive(mode, el.tagNumber, contents, length, &bad);
-        if (stat != 0) {
-          stat = brnDecFail(src, pos + headerLength + bad, stat);
+      int ok;
+      switch (action) {
+        case WA_PRIM:
+          goto primitiveChecked;
+        case WA_OID:
+          ok = oidPasses(contents, length, src->len - (next - length));
           break;
-        }
+        case WA_INT:
+          ok = length == 1 || (length > 1 && !((contents[0] == 0 && !(contents[1] & 0x80)) ||
+                                               (contents[0] == 0xff && (contents[1] & 0x80))));
+          break;
+        case WA_NULL:
+          ok = length == 0;
+          break;
+        case WA_BOOL:
+          ok = length == 1 && (!der || contents[0] == 0 || contents[0] == 0xff);
+          break;
+        case WA_BITS:
+          ok = length > 0 && contents[0] <= 7 && (length > 1 || contents[0] == 0) &&
+               (!der || (contents[length - 1] & ((1u << contents[0]) - 1u)) == 0);
+          break;
+        case WA_TIME:
+          ok = !der || brnIsDerTime(el.tagNumber, contents, length);
+          break;
+        case WA_CHECK:
+          ok = 0;
+          break;
+        case WA_CONS:
+        case WA_SET:
+          goto enter;
+        default:
+          stat = brnDecFail(src, pos,
+                            action == WA_BAD_TAG ? ASN1STAT_BAD_TAG : ASN1STAT_BAD_ENCODING);
+          goto stop;
       }
+      if (!ok && (stat = brnCheckPrimitive(mode, el.tagNumber, contents, length, &bad)) != 0) {
+        stat = brnDecFail(src, pos + headerLength + bad, stat);
+        break;
+      }
+    primitiveChecked:
       if (visit != NULL && (stopped = visit(arg, &el, depth, contents)) != 0) break;
       if (inSet && (stat = fastSetOrder(data, &levels[depth], pos, next)) != 0) {
         stat = brnDecFail(src, pos, stat);
@@ -377,10 +388,6 @@ static FAST_WALK_INLINE int fastWalkLoop(ASN1Decoder* pdec, ASN1WalkFunc visit, 
       }
       pos = next;
       continue;
-    }
-    if (action >= WA_BAD_TAG) {
-      stat = brnDecFail(src, pos, action == WA_BAD_TAG ? ASN1STAT_BAD_TAG : ASN1STAT_BAD_ENCODING);
-      break;
     }
   enter:
     if (visit != NULL && (stopped = visit(arg, &el, depth, NULL)) != 0) break;
@@ -461,6 +468,7 @@ static FAST_WALK_INLINE int fastWalkLoop(ASN1Decoder* pdec, ASN1WalkFunc visit, 
       break;
     }
   }
+stop:
   if (levels != inlineLevels) rtMemHeapFreePtr(&src->pctxt->valueHeap, levels);
   *pStopped = stopped;
   if (stat == 0 && stopped == 0) pdec->pos = pos;
