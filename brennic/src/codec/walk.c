@@ -279,6 +279,25 @@ static int fastSetOrder(const uint8_t* data, FastLevel* level, size_t start, siz
 }
 
 /* The loop, compiled once with a visit and once without (visit then is null). */
+/* The class and constructed octets of an element record, and the two after them (indefinite,
+ * reserved: zero), for each identifier octet: one store fills the four. */
+#define CC_OF(b) {(uint8_t)((b) >> 6), (uint8_t)(((b) >> 5) & 1), 0, 0}
+#define CC4(b) CC_OF(b), CC_OF((b) + 1), CC_OF((b) + 2), CC_OF((b) + 3)
+#define CC16(b) CC4(b), CC4((b) + 4), CC4((b) + 8), CC4((b) + 12)
+#define CC64(b) CC16(b), CC16((b) + 16), CC16((b) + 32), CC16((b) + 48)
+static const uint8_t classOctets[256][4] = {CC64(0), CC64(64), CC64(128), CC64(192)};
+
+/* Fills the element record a visit is given. */
+#define FAST_ELEMENT(pel, b0)                                        \
+  do {                                                               \
+    (pel)->offset = pos;                                             \
+    (pel)->headerLength = headerLength;                              \
+    (pel)->tagNumber = number;                                       \
+    memcpy(&(pel)->tagClass, classOctets[b0], 4);                    \
+    (pel)->indefinite = (uint8_t)isIndefinite;                       \
+    (pel)->length = length;                                          \
+  } while (0)
+
 static FAST_WALK_INLINE int fastWalkLoop(ASN1Decoder* pdec, ASN1WalkFunc visit, void* arg,
                                          int* pStopped) {
   struct ASN1DecSource* src = pdec->src;
@@ -295,12 +314,11 @@ static FAST_WALK_INLINE int fastWalkLoop(ASN1Decoder* pdec, ASN1WalkFunc visit, 
   int stat = 0, stopped = 0;
   ASN1Element el, hdr;
   memset(&levels[0], 0, sizeof levels[0]);
-  memset(&el, 0, sizeof el);
   for (;;) {
     const uint8_t* p;
     size_t avail, length, bad = 0;
-    unsigned headerLength, b0 = 0, b1;
-    int action;
+    unsigned headerLength, b0 = 0, b1, number;
+    int action, isIndefinite = 0;
     p = data + pos;
     if (pos >= end) {
       if (!indefinite) goto levelDone;
@@ -326,17 +344,12 @@ static FAST_WALK_INLINE int fastWalkLoop(ASN1Decoder* pdec, ASN1WalkFunc visit, 
     } else {
       goto parse;
     }
-    el.tagNumber = WA_NUM(b0);
+    number = WA_NUM(b0);
   parsed:
     if (length > avail - headerLength) {
       stat = brnDecFail(src, pos, end >= src->len ? ASN1STAT_END_OF_INPUT : ASN1STAT_BAD_LENGTH);
       break;
     }
-    el.offset = pos;
-    el.headerLength = headerLength;
-    el.length = length;
-    el.tagClass = (uint8_t)(b0 >> 6);
-    el.constructed = (uint8_t)((b0 >> 5) & 1);
     {
       /* One dispatch on the kind of element: where a primitive's check goes, or the way in. */
       const uint8_t* contents = p + headerLength;
@@ -363,7 +376,7 @@ static FAST_WALK_INLINE int fastWalkLoop(ASN1Decoder* pdec, ASN1WalkFunc visit, 
                (!der || (contents[length - 1] & ((1u << contents[0]) - 1u)) == 0);
           break;
         case WA_TIME:
-          ok = !der || brnIsDerTime(el.tagNumber, contents, length);
+          ok = !der || brnIsDerTime(number, contents, length);
           break;
         case WA_CHECK:
           ok = 0;
@@ -376,12 +389,15 @@ static FAST_WALK_INLINE int fastWalkLoop(ASN1Decoder* pdec, ASN1WalkFunc visit, 
                             action == WA_BAD_TAG ? ASN1STAT_BAD_TAG : ASN1STAT_BAD_ENCODING);
           goto stop;
       }
-      if (!ok && (stat = brnCheckPrimitive(mode, el.tagNumber, contents, length, &bad)) != 0) {
+      if (!ok && (stat = brnCheckPrimitive(mode, number, contents, length, &bad)) != 0) {
         stat = brnDecFail(src, pos + headerLength + bad, stat);
         break;
       }
     primitiveChecked:
-      if (visit != NULL && (stopped = visit(arg, &el, depth, contents)) != 0) break;
+      if (visit != NULL) {
+        FAST_ELEMENT(&el, b0);
+        if ((stopped = visit(arg, &el, depth, contents)) != 0) break;
+      }
       if (inSet && (stat = fastSetOrder(data, &levels[depth], pos, next)) != 0) {
         stat = brnDecFail(src, pos, stat);
         break;
@@ -390,7 +406,10 @@ static FAST_WALK_INLINE int fastWalkLoop(ASN1Decoder* pdec, ASN1WalkFunc visit, 
       continue;
     }
   enter:
-    if (visit != NULL && (stopped = visit(arg, &el, depth, NULL)) != 0) break;
+    if (visit != NULL) {
+      FAST_ELEMENT(&el, b0);
+      if ((stopped = visit(arg, &el, depth, NULL)) != 0) break;
+    }
     if (depth + 1 > room) {
       stat = brnDecFail(src, pos, ASN1STAT_TOO_DEEP);
       break;
@@ -413,10 +432,9 @@ static FAST_WALK_INLINE int fastWalkLoop(ASN1Decoder* pdec, ASN1WalkFunc visit, 
     depth++;
     levels[depth].start = pos;
     levels[depth].hasPrev = 0;
-    indefinite = el.indefinite;
-    el.indefinite = 0; /* for the elements read in place from here on */
-    pos += el.headerLength;
-    if (!indefinite) end = pos + el.length;
+    indefinite = isIndefinite;
+    pos += headerLength;
+    if (!indefinite) end = pos + length;
     inSet = der && action == WA_SET;
     continue;
 
@@ -424,10 +442,12 @@ static FAST_WALK_INLINE int fastWalkLoop(ASN1Decoder* pdec, ASN1WalkFunc visit, 
     /* What the table and the short forms leave: end-of-contents octets, high tag numbers, long
      * lengths, refused forms and headers cut short. */
     if (indefinite && avail >= 2 && p[0] == 0 && p[1] == 0) {
-      memset(&el, 0, sizeof el);
-      el.offset = pos;
-      el.headerLength = 2;
-      if (visit != NULL && (stopped = visit(arg, &el, depth, NULL)) != 0) break;
+      if (visit != NULL) {
+        memset(&el, 0, sizeof el);
+        el.offset = pos;
+        el.headerLength = 2;
+        if ((stopped = visit(arg, &el, depth, NULL)) != 0) break;
+      }
       pos += 2;
       goto levelDone;
     }
@@ -441,19 +461,18 @@ static FAST_WALK_INLINE int fastWalkLoop(ASN1Decoder* pdec, ASN1WalkFunc visit, 
       break;
     }
     if (action == WA_SLOW) action = highTagAction(&hdr);
+    number = hdr.tagNumber;
+    headerLength = hdr.headerLength;
+    length = hdr.length;
     if (hdr.indefinite) {
       /* Only constructed elements parse with an indefinite length. */
       if (action >= WA_BAD_TAG) {
         stat = brnDecFail(src, pos, action == WA_BAD_TAG ? ASN1STAT_BAD_TAG : ASN1STAT_BAD_ENCODING);
         break;
       }
-      el = hdr;
-      el.offset = pos;
+      isIndefinite = 1;
       goto enter;
     }
-    el.tagNumber = hdr.tagNumber;
-    headerLength = hdr.headerLength;
-    length = hdr.length;
     goto parsed;
 
   levelDone:
@@ -474,6 +493,8 @@ stop:
   if (stat == 0 && stopped == 0) pdec->pos = pos;
   return stat;
 }
+
+#undef FAST_ELEMENT
 
 static int fastWalk(ASN1Decoder* pdec, ASN1WalkFunc visit, void* arg, int* pStopped) {
   if (visit == NULL) return fastWalkLoop(pdec, NULL, NULL, pStopped);
@@ -510,6 +531,11 @@ int rtDecWalk(ASN1Decoder* pdec, ASN1WalkFunc visitFunc, void* arg) {
   BrnWalkHooks hooks;
   int stat = rtDecStatus(pdec);
   if (stat != 0) return stat;
+  if (!pdec->src->isStream && !pdec->indefinite && !pdec->pending && !pdec->atEnd) {
+    int stopped = 0;
+    stat = fastWalk(pdec, visitFunc, arg, &stopped);
+    return stopped != 0 ? stopped : stat;
+  }
   va.visit = visitFunc;
   va.arg = arg;
   va.result = 0;
@@ -518,11 +544,6 @@ int rtDecWalk(ASN1Decoder* pdec, ASN1WalkFunc visitFunc, void* arg) {
   hooks.eoc = visitEoc;
   hooks.arg = &va;
   hooks.checkSetOrder = pdec->src->mode == ASN1_DER && !pdec->src->isStream;
-  if (!pdec->src->isStream && !pdec->indefinite && !pdec->pending && !pdec->atEnd) {
-    int stopped = 0;
-    stat = fastWalk(pdec, visitFunc, arg, &stopped);
-    return stopped != 0 ? stopped : stat;
-  }
   stat = brnWalk(pdec, &hooks);
   return stat == WALK_STOPPED ? va.result : stat;
 }
