@@ -153,13 +153,13 @@ int brnWalk(ASN1Decoder* pdec, const BrnWalkHooks* hooks) {
 
 /* The walk of a decoder over memory, as one loop: the levels are a stack of end offsets, the
  * identifier octets of low tag numbers are classified by a table, lengths of up to two octets are
- * read in place, the common primitives are checked in place, and the visits are queued and made
- * in batches, outside the loop. It checks, refuses and reports exactly as brnWalk over the cursor
- * functions does, and makes the same visits in the same order: a failure is recorded only after
- * the visits queued before it were made (one of them may stop the walk first). Whatever it does
- * not read in place (high tag numbers, universal 0, longer or refused lengths, a header cut
- * short) goes through brnParseHeader, and the contents it does not pass in place go through
- * brnCheckPrimitive. */
+ * read in place, and one dispatch on the element's kind leads to the in-place check of a common
+ * primitive's contents or into a constructed element. The loop is compiled twice, with a visit
+ * and without one (a visit per element costs a call and the element record). It checks, refuses
+ * and reports exactly as brnWalk over the cursor functions does. Whatever it does not read in
+ * place (high tag numbers, universal 0, longer or refused lengths, a header cut short) goes
+ * through brnParseHeader, and the contents it does not pass in place go through
+ * brnCheckPrimitive, which names the fault. */
 typedef struct FastLevel {
   size_t end;       /* where the level ends (the enclosing definite end for an indefinite one) */
   size_t start;     /* offset of the constructed element whose contents the level is */
