@@ -123,39 +123,7 @@ InputResult ReencodeInput(const uint8_t* data, size_t size, int mode, std::vecto
 }
 
 std::string StatusText(int status) {
-  // The library's own texts for its codes are to come (rtErrStatusText); until then, the codes
-  // the codec gives.
-  const char* text;
-  switch (status) {
-    case ASN1STAT_END_OF_INPUT:
-      text = "the input ends inside an element";
-      break;
-    case ASN1STAT_BAD_TAG:
-      text = "malformed identifier";
-      break;
-    case ASN1STAT_BAD_LENGTH:
-      text = "malformed length, or contents past the end of what holds them";
-      break;
-    case ASN1STAT_BAD_ENCODING:
-      text = "an encoding the mode forbids";
-      break;
-    case ASN1STAT_TOO_DEEP:
-      text = "elements nested too deep";
-      break;
-    case ASN1STAT_NO_MEMORY:
-      text = "out of memory";
-      break;
-    case ASN1STAT_BAD_VALUE:
-      text = "a value outside its range";
-      break;
-    case ASN1STAT_BAD_UTF8:
-      text = "malformed UTF-8";
-      break;
-    default:
-      text = "decoding failed";
-      break;
-  }
-  return std::string(text) + " (status " + std::to_string(status) + ")";
+  return std::string(rtErrStatusText(status)) + " (status " + std::to_string(status) + ")";
 }
 
 bool ReadAsPem(const uint8_t* data, size_t size) {

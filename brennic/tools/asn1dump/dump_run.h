@@ -46,7 +46,7 @@ InputResult WalkInput(const uint8_t* data, size_t size, int mode, const Options&
 // in that mode (so that for DER input it is the input itself). *der is left empty on failure.
 InputResult ReencodeInput(const uint8_t* data, size_t size, int mode, std::vector<uint8_t>* der);
 
-// A short text for a status of the library ("malformed length", ...).
+// The library's text for a status, with its code.
 std::string StatusText(int status);
 
 // Whether a file is read as PEM: it holds a BEGIN line and is not itself a whole BER encoding

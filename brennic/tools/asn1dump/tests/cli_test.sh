@@ -56,7 +56,7 @@ expect_rc 1 --reencode ber.der
 [ ! -s out.txt ] || fail "output for a refused input"
 
 expect_rc 1 "$name"
-[ "$(cat err.txt)" = 'bad\nname.der: byte 4: an encoding the mode forbids (status -6)' ] ||
+[ "$(cat err.txt)" = 'bad\nname.der: byte 4: encoding not allowed by the rules in use (status -6)' ] ||
   fail "escaped name: $(cat err.txt)"
 
 [ "$failed" -eq 0 ] && echo "command line checks passed"
