@@ -1,25 +1,22 @@
 // The codec's round trip on any bytes: what the walk reads in DER mode re-encodes to the same
 // bytes; what it reads in BER mode re-encodes to DER that the walk reads in DER mode to the same
-// elements (codec_tree's canonical form) and that re-encodes to itself (but for the gaps of
+// elements (codec_tree's canonical form) and that re-encodes to itself (but for the gap of
 // KnownBerWalkGap). A refusal carries a status and an offset inside the input.
 #include "fuzz_common.h"
 #include "support/codec_tree.h"
 
-// Inputs the BER walk reads whole but the re-encoder refuses, as the codec stands: the walk
-// leaves BER time texts unread (the re-encoder must rewrite them and refuses a text that is no
-// time: ASN1STAT_BAD_VALUE), and it does not check the segments of a constructed string (the
-// re-encoder joins them and refuses a segment of another type: ASN1STAT_BAD_TAG). Anything else
-// failing here is a fault. Remove a case once the walk refuses such input itself.
+// Inputs the BER walk reads whole but the re-encoder refuses: the walk leaves BER time texts
+// unread, so that a listing shows what a broken file holds; the re-encoder must rewrite them in
+// their DER form and refuses a text that is no time (ASN1STAT_BAD_VALUE). Anything else failing
+// here is a fault.
 static bool KnownBerWalkGap(int status, const std::vector<codec_tree::Visited>& elements) {
-  bool anyTime = false, anyConstructedString = false;
+  bool anyTime = false;
   for (const codec_tree::Visited& v : elements) {
     if (v.element.tagClass != ASN1_CLASS_UNIVERSAL) continue;
     anyTime |= v.element.tagNumber == ASN1_TAG_UTC_TIME ||
                v.element.tagNumber == ASN1_TAG_GENERALIZED_TIME;
-    anyConstructedString |= v.element.constructed && codec_tree::IsStringTag(v.element.tagNumber);
   }
-  return (status == ASN1STAT_BAD_VALUE && anyTime) ||
-         (status == ASN1STAT_BAD_TAG && anyConstructedString);
+  return status == ASN1STAT_BAD_VALUE && anyTime;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

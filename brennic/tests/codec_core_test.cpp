@@ -172,6 +172,47 @@ TEST_F(CodecTest, FormsX690ForbidsAreRefusedInBothModes) {
   EXPECT_EQ(Walk(Hex("30 04 30 80 05 00 05 00"), ASN1_BER), ASN1STAT_BAD_LENGTH);
 }
 
+// The segments of a constructed string in BER: OCTET STRINGs (BIT STRINGs for a bit string, whose
+// unused bits only the last may have). The walk refuses what joining the string refuses, so that
+// what it reads whole also re-encodes.
+TEST_F(CodecTest, SegmentsOfConstructedStringsAreCheckedInBer) {
+  const struct {
+    const char* what;
+    Bytes input;
+    int status;
+    size_t offset;
+  } cases[] = {
+      {"octet string in two segments", Hex("24 06 04 01 AA 04 01 BB"), 0, 0},
+      {"nested indefinite segments", Hex("24 80 24 80 04 01 AA 00 00 00 00"), 0, 0},
+      {"character string of octet strings", Hex("2C 06 04 01 41 04 01 42"), 0, 0},
+      {"unused bits in the last segment", Hex("23 08 03 02 00 AA 03 02 04 B0"), 0, 0},
+      {"an INTEGER segment", Hex("24 03 02 01 05"), ASN1STAT_BAD_TAG, 2},
+      {"a segment of the string's own tag", Hex("2C 06 04 01 41 0C 01 42"), ASN1STAT_BAD_TAG, 5},
+      {"a context-tagged segment", Hex("24 05 A0 03 04 01 AA"), ASN1STAT_BAD_TAG, 2},
+      {"unused bits before the last segment", Hex("23 08 03 02 04 B0 03 02 00 AA"),
+       ASN1STAT_BAD_ENCODING, 6},
+      {"unused bits in a nested segment", Hex("23 09 23 04 03 02 04 B0 03 01 00"),
+       ASN1STAT_BAD_ENCODING, 8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    size_t offset = 0;
+    EXPECT_EQ(Walk(c.input, ASN1_BER, &offset), c.status);
+    EXPECT_EQ(offset, c.offset);
+    // Joining the string agrees.
+    ASN1Decoder d;
+    ASN1Element el;
+    const uint8_t* data = nullptr;
+    size_t length = 0;
+    ASSERT_EQ(rtDecInit(&d, &ctxt, c.input.data(), c.input.size(), ASN1_BER), 0);
+    ASSERT_EQ(rtDecNext(&d, &el), 0);
+    EXPECT_EQ(rtDecString(&d, &el, &data, &length) == 0, c.status == 0);
+    rtDecEnd(&d);
+    rtErrReset(&ctxt.errInfo);
+    EXPECT_EQ(Reencode(c.input, ASN1_BER).rfind("status", 0) == 0, c.status != 0);
+  }
+}
+
 TEST_F(CodecTest, HighTagNumbersRoundTrip) {
   for (uint32_t number : {31u, 127u, 128u, 16383u, 16384u, ASN1_TAG_NUMBER_MAX}) {
     SCOPED_TRACE(number);
@@ -556,6 +597,9 @@ TEST_F(CodecTest, FastWalkAgreesWithTheCursorWalkOnMutatedInputs) {
       Long(false),
       Long(true),
       NotMinimal(),
+      // Constructed strings: bit string segments, a character string of octet strings, nesting.
+      Hex("30 80 23 80 03 02 00 AA 03 02 04 B0 00 00 2C 08 04 02 41 42 04 02 43 44 "
+          "24 06 24 04 04 02 AA BB 00 00"),
       // Identifiers of 10 and 17 octets, and one too close to the end to be read a word at a time.
       Hex("30 2E 06 0A 2B 06 01 04 01 82 37 3C 02 01 06 11 2A 86 48 86 F7 0D 01 81 0B 81 01 02 03 "
           "04 05 06 07 05 00 01 01 00 03 03 06 6E 40 06 03 55 04 03"),

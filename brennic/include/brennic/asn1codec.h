@@ -248,9 +248,13 @@ BRENNIC_API void rtDecEnd(ASN1Decoder* pdec);
  * element within, in input order. End-of-contents octets of an indefinite length are visited as
  * an element of their own (universal 0, primitive, length 0) at the depth of the elements they
  * end. depth is 0 for the elements of the level walked. In DER mode every universal primitive is
- * checked against the DER rules, and every SET against DER order. A visit that returns non-zero
- * stops the walk with that value. visit may be null: the walk then only checks the encoding, the
- * fastest way to know whether a whole input is well formed. Returns 0 or the first failure. */
+ * checked against the DER rules, and every SET against DER order. In BER mode the segments of a
+ * constructed string are checked as rtDecString joins them: OCTET STRINGs (BIT STRINGs, with
+ * unused bits in the last one only, for a bit string); time texts are left as they are, so that a
+ * listing of a broken file still shows them (rtDecReencode refuses a text that is no time). A
+ * visit that returns non-zero stops the walk with that value. visit may be null: the walk then
+ * only checks the encoding, the fastest way to know whether a whole input is well formed.
+ * Returns 0 or the first failure. */
 typedef int (*ASN1WalkFunc)(void* arg, const ASN1Element* pel, uint32_t depth,
                             const uint8_t* contents);
 BRENNIC_API int rtDecWalk(ASN1Decoder* pdec, ASN1WalkFunc visit, void* arg);

@@ -12,6 +12,7 @@ typedef struct WalkLevel {
   size_t prevLength;
   int isSet;
   int hasPrev;
+  uint32_t segment; /* the contents of a constructed string: the tag its segments must have */
 } WalkLevel;
 
 /* Universal constructed elements X.690 allows. */
@@ -59,6 +60,7 @@ int brnWalk(ASN1Decoder* pdec, const BrnWalkHooks* hooks) {
   struct ASN1DecSource* src;
   WalkLevel* levels = NULL;
   uint32_t cap = 0, top = 0;
+  int padded = 0; /* a bit string segment with unused bits was read: no other may follow */
   int stat = rtDecStatus(pdec);
   if (stat != 0) return stat;
   src = pdec->src;
@@ -97,6 +99,11 @@ int brnWalk(ASN1Decoder* pdec, const BrnWalkHooks* hooks) {
     }
     stat = rtDecNext(cur, &el);
     if (stat != 0) break;
+    if (level->segment != 0 &&
+        (el.tagClass != ASN1_CLASS_UNIVERSAL || el.tagNumber != level->segment)) {
+      stat = brnDecFail(src, el.offset, ASN1STAT_BAD_TAG);
+      break;
+    }
     if (el.tagClass == ASN1_CLASS_UNIVERSAL) {
       if (el.constructed && !mayBeConstructed(el.tagNumber)) {
         stat = brnDecFail(src, el.offset, ASN1STAT_BAD_TAG);
@@ -118,6 +125,14 @@ int brnWalk(ASN1Decoder* pdec, const BrnWalkHooks* hooks) {
           break;
         }
       }
+      if (level->segment == ASN1_TAG_BIT_STRING) {
+        /* Unused bits in a segment of a bit string that is not its last. */
+        if (padded) {
+          stat = brnDecFail(src, el.offset, ASN1STAT_BAD_ENCODING);
+          break;
+        }
+        padded = contents[0] != 0;
+      }
     }
     if (hooks->element != NULL) {
       stat = hooks->element(hooks->arg, cur, &el, top, contents);
@@ -136,6 +151,14 @@ int brnWalk(ASN1Decoder* pdec, const BrnWalkHooks* hooks) {
       if (stat != 0) break;
       levels[top + 1].element = el;
       levels[top + 1].isSet = el.tagClass == ASN1_CLASS_UNIVERSAL && el.tagNumber == ASN1_TAG_SET;
+      levels[top + 1].segment = level->segment;
+      if (level->segment == 0 && el.tagClass == ASN1_CLASS_UNIVERSAL &&
+          brnIsStringTag(el.tagNumber)) {
+        /* A string's segments are OCTET STRINGs, or BIT STRINGs for a bit string. */
+        levels[top + 1].segment =
+            el.tagNumber == ASN1_TAG_BIT_STRING ? ASN1_TAG_BIT_STRING : ASN1_TAG_OCTET_STRING;
+        padded = 0;
+      }
       top++;
       continue;
     }
@@ -166,7 +189,8 @@ typedef struct FastLevel {
   size_t prevStart; /* the previous element of a SET level */
   size_t prevLength;
   uint8_t indefinite;
-  uint8_t inSet; /* a SET level whose order is checked */
+  uint8_t inSet;   /* a SET level whose order is checked */
+  uint8_t segment; /* the contents of a constructed string: the tag its segments must have */
   uint8_t hasPrev;
 } FastLevel;
 
@@ -184,6 +208,7 @@ enum {
   WA_CHECK,   /* other universal primitives whose contents brnCheckPrimitive examines */
   WA_CONS,    /* constructed: entered */
   WA_SET,     /* universal SET: entered, its elements' order checked in DER */
+  WA_STRING,  /* universal constructed string (BER): entered, its segments checked */
   WA_BAD_TAG, /* universal constructed that X.690 does not allow */
   WA_BAD_ENC, /* constructed string in DER */
   WA_SLOW     /* high tag number or universal 0: the identifier goes through brnParseHeader */
@@ -197,6 +222,7 @@ enum {
    : ((b)&0x20) ? (!((BRN_CONSTRUCTED_TAGS >> WA_NUM(b)) & 1u)          ? WA_BAD_TAG            \
                    : ((der) && ((BRN_STRING_TAGS >> WA_NUM(b)) & 1u)) ? WA_BAD_ENC             \
                    : WA_NUM(b) == ASN1_TAG_SET                         ? WA_SET                \
+                   : ((BRN_STRING_TAGS >> WA_NUM(b)) & 1u)             ? WA_STRING             \
                                                                        : WA_CONS)              \
    : WA_IS(b, ASN1_TAG_OBJECT_IDENTIFIER, ASN1_TAG_RELATIVE_OID) ? WA_OID                      \
    : WA_IS(b, ASN1_TAG_INTEGER, ASN1_TAG_ENUMERATED)             ? WA_INT                      \
@@ -311,6 +337,8 @@ static FAST_WALK_INLINE int fastWalkLoop(ASN1Decoder* pdec, ASN1WalkFunc visit, 
   uint32_t cap = FAST_INLINE_LEVELS, depth = 0;
   size_t pos = pdec->pos, end = pdec->end;
   int indefinite = 0, inSet = 0;
+  unsigned segment = 0; /* the level's segment tag (a constructed string's contents), or 0 */
+  int padded = 0;       /* a bit string segment with unused bits was read: no other may follow */
   int stat = 0, stopped = 0;
   ASN1Element el, hdr;
   memset(&levels[0], 0, sizeof levels[0]);
@@ -319,14 +347,15 @@ static FAST_WALK_INLINE int fastWalkLoop(ASN1Decoder* pdec, ASN1WalkFunc visit, 
     size_t avail, length, bad = 0;
     unsigned headerLength, b0 = 0, b1, number;
     int action, isIndefinite = 0;
-    p = data + pos;
     if (pos >= end) {
       if (!indefinite) goto levelDone;
+      p = data + pos;
       avail = 0; /* no end-of-contents octets: refused by brnParseHeader */
       action = WA_SLOW;
       goto parse;
     }
     /* The next element's header: the identifier octet, then the length's first octet. */
+    p = data + pos;
     avail = end - pos;
     b0 = p[0];
     action = actions[b0];
@@ -348,6 +377,11 @@ static FAST_WALK_INLINE int fastWalkLoop(ASN1Decoder* pdec, ASN1WalkFunc visit, 
   parsed:
     if (length > avail - headerLength) {
       stat = brnDecFail(src, pos, end >= src->len ? ASN1STAT_END_OF_INPUT : ASN1STAT_BAD_LENGTH);
+      break;
+    }
+    if (segment != 0 && (b0 >> 6 != ASN1_CLASS_UNIVERSAL || number != segment)) {
+    notASegment:
+      stat = brnDecFail(src, pos, ASN1STAT_BAD_TAG);
       break;
     }
     {
@@ -383,6 +417,7 @@ static FAST_WALK_INLINE int fastWalkLoop(ASN1Decoder* pdec, ASN1WalkFunc visit, 
           break;
         case WA_CONS:
         case WA_SET:
+        case WA_STRING:
           goto enter;
         default:
           stat = brnDecFail(src, pos,
@@ -392,6 +427,14 @@ static FAST_WALK_INLINE int fastWalkLoop(ASN1Decoder* pdec, ASN1WalkFunc visit, 
       if (!ok && (stat = brnCheckPrimitive(mode, number, contents, length, &bad)) != 0) {
         stat = brnDecFail(src, pos + headerLength + bad, stat);
         break;
+      }
+      if (segment == ASN1_TAG_BIT_STRING) {
+        /* Unused bits in a segment of a bit string that is not its last. */
+        if (padded) {
+          stat = brnDecFail(src, pos, ASN1STAT_BAD_ENCODING);
+          break;
+        }
+        padded = contents[0] != 0;
       }
     primitiveChecked:
       if (visit != NULL) {
@@ -429,6 +472,7 @@ static FAST_WALK_INLINE int fastWalkLoop(ASN1Decoder* pdec, ASN1WalkFunc visit, 
     levels[depth].end = end;
     levels[depth].indefinite = (uint8_t)indefinite;
     levels[depth].inSet = (uint8_t)inSet;
+    levels[depth].segment = (uint8_t)segment;
     depth++;
     levels[depth].start = pos;
     levels[depth].hasPrev = 0;
@@ -436,6 +480,11 @@ static FAST_WALK_INLINE int fastWalkLoop(ASN1Decoder* pdec, ASN1WalkFunc visit, 
     pos += headerLength;
     if (!indefinite) end = pos + length;
     inSet = der && action == WA_SET;
+    if (segment == 0 && action == WA_STRING) {
+      /* A string's segments are OCTET STRINGs, or BIT STRINGs for a bit string. */
+      segment = number == ASN1_TAG_BIT_STRING ? ASN1_TAG_BIT_STRING : ASN1_TAG_OCTET_STRING;
+      padded = 0;
+    }
     continue;
 
   parse:
@@ -471,6 +520,7 @@ static FAST_WALK_INLINE int fastWalkLoop(ASN1Decoder* pdec, ASN1WalkFunc visit, 
         break;
       }
       isIndefinite = 1;
+      if (segment != 0 && (b0 >> 6 != ASN1_CLASS_UNIVERSAL || number != segment)) goto notASegment;
       goto enter;
     }
     goto parsed;
@@ -482,6 +532,7 @@ static FAST_WALK_INLINE int fastWalkLoop(ASN1Decoder* pdec, ASN1WalkFunc visit, 
     end = levels[depth].end;
     indefinite = levels[depth].indefinite;
     inSet = levels[depth].inSet;
+    segment = levels[depth].segment;
     if (inSet && (stat = fastSetOrder(data, &levels[depth], levels[depth + 1].start, pos)) != 0) {
       stat = brnDecFail(src, levels[depth + 1].start, stat);
       break;

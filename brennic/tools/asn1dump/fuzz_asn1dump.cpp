@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         asn1dump::ProcessFile("input", data, size, options, false, &der, &errors);
     if (Lines(errors) != r.failed) abort();
     // DER: what is listed re-encodes, a whole DER file to itself. BER: the re-encoder also reads
-    // the values it rewrites (times, string segments), so it may refuse more than the listing.
+    // the time texts it rewrites, which the listing leaves as they are, so it may refuse more.
     if (ber ? r.failed < t.failed : r.failed != t.failed) abort();
     if (!ber && t.failed == 0 && !asn1dump::ReadAsPem(data, size) &&
         (der.size() != size || (size > 0 && memcmp(der.data(), data, size) != 0)))
