@@ -209,9 +209,12 @@ enum {
   WA_CONS,    /* constructed: entered */
   WA_SET,     /* universal SET: entered, its elements' order checked in DER */
   WA_STRING,  /* universal constructed string (BER): entered, its segments checked */
+  WA_SEGMENT_BITS, /* a BIT STRING segment of a constructed bit string */
   WA_BAD_TAG, /* universal constructed that X.690 does not allow */
   WA_BAD_ENC, /* constructed string in DER */
-  WA_SLOW     /* high tag number or universal 0: the identifier goes through brnParseHeader */
+  WA_SLOW,    /* high tag number or universal 0: the identifier goes through brnParseHeader */
+  WA_NOT_SEGMENT /* in a constructed string, an element of another tag: refused once its
+                    header is read (brnParseHeader) */
 };
 
 #define WA_NUM(b) ((unsigned)(b)&0x1fu)
@@ -238,6 +241,22 @@ enum {
 #define WA256(d) WA64(0, d), WA64(64, d), WA64(128, d), WA64(192, d)
 
 static const uint8_t walkActions[2][256] = {{WA256(0)}, {WA256(1)}}; /* [BER, DER] */
+
+/* The actions in the contents of a constructed string (BER only), whose elements must be
+ * segments: OCTET STRINGs, or BIT STRINGs for a bit string. Every other identifier octet leads
+ * to the header's parse and the refusal, so that the loop itself never asks where it is. */
+#define SEG_OF(b, t)                                                   \
+  ((b) == (t) ? ((t) == ASN1_TAG_BIT_STRING ? WA_SEGMENT_BITS : WA_PRIM) \
+   : (b) == ((t) | 0x20) ? WA_STRING                                   \
+   : (b) == 0 ? WA_SLOW                                                \
+              : WA_NOT_SEGMENT)
+#define SEG4(b, t) SEG_OF(b, t), SEG_OF((b) + 1, t), SEG_OF((b) + 2, t), SEG_OF((b) + 3, t)
+#define SEG16(b, t) SEG4(b, t), SEG4((b) + 4, t), SEG4((b) + 8, t), SEG4((b) + 12, t)
+#define SEG64(b, t) SEG16(b, t), SEG16((b) + 16, t), SEG16((b) + 32, t), SEG16((b) + 48, t)
+#define SEG256(t) SEG64(0, t), SEG64(64, t), SEG64(128, t), SEG64(192, t)
+
+static const uint8_t segmentActions[2][256] = {{SEG256(ASN1_TAG_BIT_STRING)},
+                                               {SEG256(ASN1_TAG_OCTET_STRING)}};
 
 /* The action for an element brnParseHeader read; its tag number is 31 or more, since the octets
  * of every lower one are in the table (universal 0, the other entry there, never parses). */
@@ -330,7 +349,10 @@ static FAST_WALK_INLINE int fastWalkLoop(ASN1Decoder* pdec, ASN1WalkFunc visit, 
   const uint8_t* const data = src->data;
   const int mode = src->mode;
   const int der = mode == ASN1_DER;
-  const uint8_t* const actions = walkActions[der];
+  /* The table of the level: a constructed string's contents have theirs (segment: its tag). */
+  const uint8_t* const tables[ASN1_TAG_OCTET_STRING + 1] = {
+      walkActions[der], NULL, NULL, segmentActions[0], segmentActions[1]};
+  const uint8_t* actions = tables[0];
   const uint32_t room = src->maxDepth > pdec->depth ? src->maxDepth - pdec->depth : 0;
   FastLevel inlineLevels[FAST_INLINE_LEVELS];
   FastLevel* levels = inlineLevels;
@@ -359,7 +381,7 @@ static FAST_WALK_INLINE int fastWalkLoop(ASN1Decoder* pdec, ASN1WalkFunc visit, 
     avail = end - pos;
     b0 = p[0];
     action = actions[b0];
-    if (action == WA_SLOW || avail < 2) goto parse;
+    if (action >= WA_SLOW || avail < 2) goto parse;
     b1 = p[1];
     if (b1 < 0x80) {
       length = b1;
@@ -379,62 +401,69 @@ static FAST_WALK_INLINE int fastWalkLoop(ASN1Decoder* pdec, ASN1WalkFunc visit, 
       stat = brnDecFail(src, pos, end >= src->len ? ASN1STAT_END_OF_INPUT : ASN1STAT_BAD_LENGTH);
       break;
     }
-    if (segment != 0 && (b0 >> 6 != ASN1_CLASS_UNIVERSAL || number != segment)) {
-    notASegment:
-      stat = brnDecFail(src, pos, ASN1STAT_BAD_TAG);
-      break;
-    }
     {
       /* One dispatch on the kind of element: where a primitive's check goes, or the way in. */
       const uint8_t* contents = p + headerLength;
       const size_t next = pos + headerLength + length;
       int ok;
+      /* Each kind's check passes to primitiveChecked from its own branch, which the processor
+       * learns apart from the others'; what fails it goes on to brnCheckPrimitive. */
       switch (action) {
         case WA_PRIM:
           goto primitiveChecked;
         case WA_OID:
-          ok = oidPasses(contents, length, src->len - (next - length));
+          if (oidPasses(contents, length, src->len - (next - length))) goto primitiveChecked;
           break;
         case WA_INT:
-          ok = length == 1 || (length > 1 && !((contents[0] == 0 && !(contents[1] & 0x80)) ||
-                                               (contents[0] == 0xff && (contents[1] & 0x80))));
+          if (length == 1 || (length > 1 && !((contents[0] == 0 && !(contents[1] & 0x80)) ||
+                                              (contents[0] == 0xff && (contents[1] & 0x80))))) {
+            goto primitiveChecked;
+          }
           break;
         case WA_NULL:
-          ok = length == 0;
+          if (length == 0) goto primitiveChecked;
           break;
         case WA_BOOL:
-          ok = length == 1 && (!der || contents[0] == 0 || contents[0] == 0xff);
+          if (length == 1 && (!der || contents[0] == 0 || contents[0] == 0xff)) {
+            goto primitiveChecked;
+          }
           break;
         case WA_BITS:
-          ok = length > 0 && contents[0] <= 7 && (length > 1 || contents[0] == 0) &&
-               (!der || (contents[length - 1] & ((1u << contents[0]) - 1u)) == 0);
+          if (length > 0 && contents[0] <= 7 && (length > 1 || contents[0] == 0) &&
+              (!der || (contents[length - 1] & ((1u << contents[0]) - 1u)) == 0)) {
+            goto primitiveChecked;
+          }
           break;
         case WA_TIME:
-          ok = !der || brnIsDerTime(number, contents, length);
+          if (!der || brnIsDerTime(number, contents, length)) goto primitiveChecked;
           break;
         case WA_CHECK:
-          ok = 0;
           break;
+        case WA_SEGMENT_BITS:
+          ok = length > 0 && contents[0] <= 7 && (length > 1 || contents[0] == 0);
+          if (!ok && (stat = brnCheckPrimitive(mode, number, contents, length, &bad)) != 0) {
+            stat = brnDecFail(src, pos + headerLength + bad, stat);
+            goto stop;
+          }
+          /* Unused bits in a segment of a bit string that is not its last. */
+          if (padded) {
+            stat = brnDecFail(src, pos, ASN1STAT_BAD_ENCODING);
+            goto stop;
+          }
+          padded = contents[0] != 0;
+          goto primitiveChecked;
         case WA_CONS:
         case WA_SET:
         case WA_STRING:
           goto enter;
         default:
           stat = brnDecFail(src, pos,
-                            action == WA_BAD_TAG ? ASN1STAT_BAD_TAG : ASN1STAT_BAD_ENCODING);
+                            action == WA_BAD_ENC ? ASN1STAT_BAD_ENCODING : ASN1STAT_BAD_TAG);
           goto stop;
       }
-      if (!ok && (stat = brnCheckPrimitive(mode, number, contents, length, &bad)) != 0) {
+      if ((stat = brnCheckPrimitive(mode, number, contents, length, &bad)) != 0) {
         stat = brnDecFail(src, pos + headerLength + bad, stat);
         break;
-      }
-      if (segment == ASN1_TAG_BIT_STRING) {
-        /* Unused bits in a segment of a bit string that is not its last. */
-        if (padded) {
-          stat = brnDecFail(src, pos, ASN1STAT_BAD_ENCODING);
-          break;
-        }
-        padded = contents[0] != 0;
       }
     primitiveChecked:
       if (visit != NULL) {
@@ -483,6 +512,7 @@ static FAST_WALK_INLINE int fastWalkLoop(ASN1Decoder* pdec, ASN1WalkFunc visit, 
     if (segment == 0 && action == WA_STRING) {
       /* A string's segments are OCTET STRINGs, or BIT STRINGs for a bit string. */
       segment = number == ASN1_TAG_BIT_STRING ? ASN1_TAG_BIT_STRING : ASN1_TAG_OCTET_STRING;
+      actions = tables[segment];
       padded = 0;
     }
     continue;
@@ -516,11 +546,10 @@ static FAST_WALK_INLINE int fastWalkLoop(ASN1Decoder* pdec, ASN1WalkFunc visit, 
     if (hdr.indefinite) {
       /* Only constructed elements parse with an indefinite length. */
       if (action >= WA_BAD_TAG) {
-        stat = brnDecFail(src, pos, action == WA_BAD_TAG ? ASN1STAT_BAD_TAG : ASN1STAT_BAD_ENCODING);
+        stat = brnDecFail(src, pos, action == WA_BAD_ENC ? ASN1STAT_BAD_ENCODING : ASN1STAT_BAD_TAG);
         break;
       }
       isIndefinite = 1;
-      if (segment != 0 && (b0 >> 6 != ASN1_CLASS_UNIVERSAL || number != segment)) goto notASegment;
       goto enter;
     }
     goto parsed;
@@ -532,7 +561,10 @@ static FAST_WALK_INLINE int fastWalkLoop(ASN1Decoder* pdec, ASN1WalkFunc visit, 
     end = levels[depth].end;
     indefinite = levels[depth].indefinite;
     inSet = levels[depth].inSet;
-    segment = levels[depth].segment;
+    if (levels[depth].segment != segment) { /* out of a constructed string */
+      segment = levels[depth].segment;
+      actions = tables[segment];
+    }
     if (inSet && (stat = fastSetOrder(data, &levels[depth], levels[depth + 1].start, pos)) != 0) {
       stat = brnDecFail(src, levels[depth + 1].start, stat);
       break;
