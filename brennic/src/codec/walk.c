@@ -4,6 +4,7 @@
 
 #include "codec/codec_internal.h"
 #include "core/core_internal.h"
+#include "internal/portability.h"
 
 typedef struct WalkLevel {
   ASN1Decoder cursor;
@@ -16,8 +17,8 @@ typedef struct WalkLevel {
 } WalkLevel;
 
 /* Universal constructed elements X.690 allows. */
-#define BRN_CONSTRUCTED_TAGS                                                          \
-  (BRN_STRING_TAGS | (1u << ASN1_TAG_SEQUENCE) | (1u << ASN1_TAG_SET) |               \
+#define BRN_CONSTRUCTED_TAGS                                            \
+  (BRN_STRING_TAGS | (1u << ASN1_TAG_SEQUENCE) | (1u << ASN1_TAG_SET) | \
    (1u << ASN1_TAG_EXTERNAL) | (1u << ASN1_TAG_EMBEDDED_PDV))
 
 static int mayBeConstructed(uint32_t number) {
@@ -64,7 +65,8 @@ int brnWalk(ASN1Decoder* pdec, const BrnWalkHooks* hooks) {
   int stat = rtDecStatus(pdec);
   if (stat != 0) return stat;
   src = pdec->src;
-  if (growLevels(src->pctxt, &levels, &cap) != 0) return brnDecFail(src, pdec->pos, ASN1STAT_NO_MEMORY);
+  if (growLevels(src->pctxt, &levels, &cap) != 0)
+    return brnDecFail(src, pdec->pos, ASN1STAT_NO_MEMORY);
   memset(&levels[0], 0, sizeof levels[0]);
   levels[0].cursor = *pdec;
   for (;;) {
@@ -198,43 +200,48 @@ typedef struct FastLevel {
 
 /* What the walk does with an element, by its identifier octet. */
 enum {
-  WA_PRIM,    /* primitive, contents not examined */
-  WA_OID,     /* OBJECT IDENTIFIER or RELATIVE-OID */
-  WA_INT,     /* INTEGER or ENUMERATED */
-  WA_NULL,    /* NULL */
-  WA_BOOL,    /* BOOLEAN */
-  WA_BITS,    /* BIT STRING */
-  WA_TIME,    /* UTCTime or GeneralizedTime */
-  WA_CHECK,   /* other universal primitives whose contents brnCheckPrimitive examines */
-  WA_CONS,    /* constructed: entered */
-  WA_SET,     /* universal SET: entered, its elements' order checked in DER */
-  WA_STRING,  /* universal constructed string (BER): entered, its segments checked */
+  WA_PRIM,         /* primitive, contents not examined */
+  WA_OID,          /* OBJECT IDENTIFIER or RELATIVE-OID */
+  WA_INT,          /* INTEGER or ENUMERATED */
+  WA_NULL,         /* NULL */
+  WA_BOOL,         /* BOOLEAN */
+  WA_BITS,         /* BIT STRING */
+  WA_TIME,         /* UTCTime or GeneralizedTime */
+  WA_CHECK,        /* other universal primitives whose contents brnCheckPrimitive examines */
+  WA_CONS,         /* constructed: entered */
+  WA_SET,          /* universal SET: entered, its elements' order checked in DER */
+  WA_STRING,       /* universal constructed string (BER): entered, its segments checked */
   WA_SEGMENT_BITS, /* a BIT STRING segment of a constructed bit string */
-  WA_BAD_TAG, /* universal constructed that X.690 does not allow */
-  WA_BAD_ENC, /* constructed string in DER */
-  WA_SLOW,    /* high tag number or universal 0: the identifier goes through brnParseHeader */
-  WA_NOT_SEGMENT /* in a constructed string, an element of another tag: refused once its
-                    header is read (brnParseHeader) */
+  WA_BAD_TAG,      /* universal constructed that X.690 does not allow */
+  WA_BAD_ENC,      /* constructed string in DER */
+  WA_SLOW,         /* high tag number or universal 0: the identifier goes through brnParseHeader */
+  WA_NOT_SEGMENT   /* in a constructed string, an element of another tag: refused once its
+                      header is read (brnParseHeader) */
 };
 
 #define WA_NUM(b) ((unsigned)(b)&0x1fu)
-#define WA_IS(b, t1, t2) (WA_NUM(b) == (t1) || WA_NUM(b) == (t2))
-#define WA_OF(b, der)                                                                         \
-  (WA_NUM(b) == 0x1f || ((b)&0xdf) == 0 ? WA_SLOW                                              \
-   : ((b) >> 6) != ASN1_CLASS_UNIVERSAL ? (((b)&0x20) ? WA_CONS : WA_PRIM)                     \
-   : ((b)&0x20) ? (!((BRN_CONSTRUCTED_TAGS >> WA_NUM(b)) & 1u)          ? WA_BAD_TAG            \
-                   : ((der) && ((BRN_STRING_TAGS >> WA_NUM(b)) & 1u)) ? WA_BAD_ENC             \
-                   : WA_NUM(b) == ASN1_TAG_SET                         ? WA_SET                \
-                   : ((BRN_STRING_TAGS >> WA_NUM(b)) & 1u)             ? WA_STRING             \
-                                                                       : WA_CONS)              \
-   : WA_IS(b, ASN1_TAG_OBJECT_IDENTIFIER, ASN1_TAG_RELATIVE_OID) ? WA_OID                      \
-   : WA_IS(b, ASN1_TAG_INTEGER, ASN1_TAG_ENUMERATED)             ? WA_INT                      \
-   : WA_NUM(b) == ASN1_TAG_NULL                                  ? WA_NULL                     \
-   : WA_NUM(b) == ASN1_TAG_BOOLEAN                               ? WA_BOOL                     \
-   : WA_NUM(b) == ASN1_TAG_BIT_STRING                            ? WA_BITS                     \
-   : WA_IS(b, ASN1_TAG_UTC_TIME, ASN1_TAG_GENERALIZED_TIME)      ? WA_TIME                     \
-   : ((BRN_CHECKED_TAGS >> WA_NUM(b)) & 1u)                      ? WA_CHECK                    \
-                                                                 : WA_PRIM)
+/* clang-format off */
+#define WA_CONSTRUCTED(n, der)                                   \
+  (!((BRN_CONSTRUCTED_TAGS >> (n)) & 1u)          ? WA_BAD_TAG    \
+   : ((der) && ((BRN_STRING_TAGS >> (n)) & 1u))   ? WA_BAD_ENC    \
+   : (n) == ASN1_TAG_SET                          ? WA_SET        \
+   : ((BRN_STRING_TAGS >> (n)) & 1u)              ? WA_STRING     \
+                                                  : WA_CONS)
+#define WA_PRIMITIVE(n)                                                         \
+  ((n) == ASN1_TAG_OBJECT_IDENTIFIER || (n) == ASN1_TAG_RELATIVE_OID ? WA_OID    \
+   : (n) == ASN1_TAG_INTEGER || (n) == ASN1_TAG_ENUMERATED           ? WA_INT    \
+   : (n) == ASN1_TAG_NULL                                            ? WA_NULL   \
+   : (n) == ASN1_TAG_BOOLEAN                                         ? WA_BOOL   \
+   : (n) == ASN1_TAG_BIT_STRING                                      ? WA_BITS   \
+   : (n) == ASN1_TAG_UTC_TIME || (n) == ASN1_TAG_GENERALIZED_TIME    ? WA_TIME   \
+   : ((BRN_CHECKED_TAGS >> (n)) & 1u)                                ? WA_CHECK  \
+                                                                     : WA_PRIM)
+#define WA_OF(b, der)                                                            \
+  (WA_NUM(b) == 0x1f || ((b) & 0xdf) == 0 ? WA_SLOW                              \
+   : ((b) >> 6) != ASN1_CLASS_UNIVERSAL   ? ((b) & 0x20 ? WA_CONS : WA_PRIM)     \
+   : (b) & 0x20                           ? WA_CONSTRUCTED(WA_NUM(b), der)       \
+                                          : WA_PRIMITIVE(WA_NUM(b)))
+/* clang-format on */
 #define WA4(b, d) WA_OF(b, d), WA_OF((b) + 1, d), WA_OF((b) + 2, d), WA_OF((b) + 3, d)
 #define WA16(b, d) WA4(b, d), WA4((b) + 4, d), WA4((b) + 8, d), WA4((b) + 12, d)
 #define WA64(b, d) WA16(b, d), WA16((b) + 16, d), WA16((b) + 32, d), WA16((b) + 48, d)
@@ -245,11 +252,11 @@ static const uint8_t walkActions[2][256] = {{WA256(0)}, {WA256(1)}}; /* [BER, DE
 /* The actions in the contents of a constructed string (BER only), whose elements must be
  * segments: OCTET STRINGs, or BIT STRINGs for a bit string. Every other identifier octet leads
  * to the header's parse and the refusal, so that the loop itself never asks where it is. */
-#define SEG_OF(b, t)                                                   \
-  ((b) == (t) ? ((t) == ASN1_TAG_BIT_STRING ? WA_SEGMENT_BITS : WA_PRIM) \
-   : (b) == ((t) | 0x20) ? WA_STRING                                   \
-   : (b) == 0 ? WA_SLOW                                                \
-              : WA_NOT_SEGMENT)
+#define SEG_OF(b, t)                                                                \
+  ((b) == (t)            ? ((t) == ASN1_TAG_BIT_STRING ? WA_SEGMENT_BITS : WA_PRIM) \
+   : (b) == ((t) | 0x20) ? WA_STRING                                                \
+   : (b) == 0            ? WA_SLOW                                                  \
+                         : WA_NOT_SEGMENT)
 #define SEG4(b, t) SEG_OF(b, t), SEG_OF((b) + 1, t), SEG_OF((b) + 2, t), SEG_OF((b) + 3, t)
 #define SEG16(b, t) SEG4(b, t), SEG4((b) + 4, t), SEG4((b) + 8, t), SEG4((b) + 12, t)
 #define SEG64(b, t) SEG16(b, t), SEG16((b) + 16, t), SEG16((b) + 32, t), SEG16((b) + 48, t)
@@ -271,16 +278,6 @@ static int highTagAction(const ASN1Element* pel) {
 #define FAST_WALK_INLINE inline
 #endif
 
-/* Eight octets from p, the first one lowest. */
-static uint64_t load64(const uint8_t* p) {
-  uint64_t x;
-  memcpy(&x, p, sizeof x);
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-  x = __builtin_bswap64(x);
-#endif
-  return x;
-}
-
 /* The top bits of the octets of x that are 80 and start a subidentifier; carry (0 or 0x80) is the
  * top bit of the octet before the first one. */
 static uint64_t oidBadStarts(uint64_t x, uint64_t carry) {
@@ -299,7 +296,7 @@ static FAST_WALK_INLINE int oidPasses(const uint8_t* c, size_t n, size_t readabl
   size_t i;
   if (n == 0 || (c[n - 1] & 0x80)) return 0;
   if (n <= 16 && readable >= 16) {
-    const uint64_t x0 = load64(c), x1 = load64(c + 8);
+    const uint64_t x0 = brnLoadLE64(c), x1 = brnLoadLE64(c + 8);
     const uint64_t m0 = n >= 8 ? ~0ull : (1ull << (8 * n)) - 1;
     const uint64_t m1 = n <= 8 ? 0 : n == 16 ? ~0ull : (1ull << (8 * (n - 8))) - 1;
     return ((oidBadStarts(x0, 0) & m0) | (oidBadStarts(x1, (x0 >> 56) & 0x80) & m1)) == 0;
@@ -313,8 +310,8 @@ static FAST_WALK_INLINE int oidPasses(const uint8_t* c, size_t n, size_t readabl
 
 /* Checks the order of a SET level's element at [start, end) after the one before it. */
 static int fastSetOrder(const uint8_t* data, FastLevel* level, size_t start, size_t end) {
-  if (level->hasPrev && compareEncodings(data + level->prevStart, level->prevLength, data + start,
-                                         end - start) > 0) {
+  if (level->hasPrev &&
+      compareEncodings(data + level->prevStart, level->prevLength, data + start, end - start) > 0) {
     return ASN1STAT_BAD_ENCODING;
   }
   level->prevStart = start;
@@ -326,21 +323,22 @@ static int fastSetOrder(const uint8_t* data, FastLevel* level, size_t start, siz
 /* The loop, compiled once with a visit and once without (visit then is null). */
 /* The class and constructed octets of an element record, and the two after them (indefinite,
  * reserved: zero), for each identifier octet: one store fills the four. */
-#define CC_OF(b) {(uint8_t)((b) >> 6), (uint8_t)(((b) >> 5) & 1), 0, 0}
+#define CC_OF(b) \
+  { (uint8_t)((b) >> 6), (uint8_t)(((b) >> 5) & 1), 0, 0 }
 #define CC4(b) CC_OF(b), CC_OF((b) + 1), CC_OF((b) + 2), CC_OF((b) + 3)
 #define CC16(b) CC4(b), CC4((b) + 4), CC4((b) + 8), CC4((b) + 12)
 #define CC64(b) CC16(b), CC16((b) + 16), CC16((b) + 32), CC16((b) + 48)
 static const uint8_t classOctets[256][4] = {CC64(0), CC64(64), CC64(128), CC64(192)};
 
 /* Fills the element record a visit is given. */
-#define FAST_ELEMENT(pel, b0)                                        \
-  do {                                                               \
-    (pel)->offset = pos;                                             \
-    (pel)->headerLength = headerLength;                              \
-    (pel)->tagNumber = number;                                       \
-    memcpy(&(pel)->tagClass, classOctets[b0], 4);                    \
-    (pel)->indefinite = (uint8_t)isIndefinite;                       \
-    (pel)->length = length;                                          \
+#define FAST_ELEMENT(pel, b0)                     \
+  do {                                            \
+    (pel)->offset = pos;                          \
+    (pel)->headerLength = headerLength;           \
+    (pel)->tagNumber = number;                    \
+    memcpy(&(pel)->tagClass, classOctets[b0], 4); \
+    (pel)->indefinite = (uint8_t)isIndefinite;    \
+    (pel)->length = length;                       \
   } while (0)
 
 static FAST_WALK_INLINE int fastWalkLoop(ASN1Decoder* pdec, ASN1WalkFunc visit, void* arg,
@@ -350,8 +348,8 @@ static FAST_WALK_INLINE int fastWalkLoop(ASN1Decoder* pdec, ASN1WalkFunc visit, 
   const int mode = src->mode;
   const int der = mode == ASN1_DER;
   /* The table of the level: a constructed string's contents have theirs (segment: its tag). */
-  const uint8_t* const tables[ASN1_TAG_OCTET_STRING + 1] = {
-      walkActions[der], NULL, NULL, segmentActions[0], segmentActions[1]};
+  const uint8_t* const tables[ASN1_TAG_OCTET_STRING + 1] = {walkActions[der], NULL, NULL,
+                                                            segmentActions[0], segmentActions[1]};
   const uint8_t* actions = tables[0];
   const uint32_t room = src->maxDepth > pdec->depth ? src->maxDepth - pdec->depth : 0;
   FastLevel inlineLevels[FAST_INLINE_LEVELS];
@@ -457,8 +455,8 @@ static FAST_WALK_INLINE int fastWalkLoop(ASN1Decoder* pdec, ASN1WalkFunc visit, 
         case WA_STRING:
           goto enter;
         default:
-          stat = brnDecFail(src, pos,
-                            action == WA_BAD_ENC ? ASN1STAT_BAD_ENCODING : ASN1STAT_BAD_TAG);
+          stat =
+              brnDecFail(src, pos, action == WA_BAD_ENC ? ASN1STAT_BAD_ENCODING : ASN1STAT_BAD_TAG);
           goto stop;
       }
       if ((stat = brnCheckPrimitive(mode, number, contents, length, &bad)) != 0) {
@@ -546,7 +544,8 @@ static FAST_WALK_INLINE int fastWalkLoop(ASN1Decoder* pdec, ASN1WalkFunc visit, 
     if (hdr.indefinite) {
       /* Only constructed elements parse with an indefinite length. */
       if (action >= WA_BAD_TAG) {
-        stat = brnDecFail(src, pos, action == WA_BAD_ENC ? ASN1STAT_BAD_ENCODING : ASN1STAT_BAD_TAG);
+        stat =
+            brnDecFail(src, pos, action == WA_BAD_ENC ? ASN1STAT_BAD_ENCODING : ASN1STAT_BAD_TAG);
         break;
       }
       isIndefinite = 1;

@@ -1,11 +1,12 @@
 /* Platform differences, kept in one place: the 64-bit calendar conversions and the size of a
- * malloc'd block, which differ between the GNU/Linux C library and the Windows runtime. Internal
- * to the library. */
+ * malloc'd block, which differ between the GNU/Linux C library and the Windows runtime, and words
+ * read and written in a given octet order whatever the machine's. Internal to the library. */
 #ifndef BRENNIC_INTERNAL_PORTABILITY_H
 #define BRENNIC_INTERNAL_PORTABILITY_H
 
 #include <stddef.h>
 #include <stdint.h>
+#include <string.h>
 #include <time.h>
 #if defined(_WIN32)
 #include <malloc.h>
@@ -18,6 +19,39 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+/* Words in a given octet order. */
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+#define BRN_BIG_ENDIAN 1
+#else
+#define BRN_BIG_ENDIAN 0
+#endif
+
+static inline uint64_t brnByteSwap64(uint64_t v) {
+#if defined(__GNUC__)
+  return __builtin_bswap64(v);
+#else
+  v = (v >> 32) | (v << 32);
+  v = ((v & 0xffff0000ffff0000ull) >> 16) | ((v & 0x0000ffff0000ffffull) << 16);
+  return ((v & 0xff00ff00ff00ff00ull) >> 8) | ((v & 0x00ff00ff00ff00ffull) << 8);
+#endif
+}
+
+/* Eight octets at p as a word, the first octet its lowest. */
+static inline uint64_t brnLoadLE64(const void* p) {
+  uint64_t v;
+  memcpy(&v, p, sizeof v);
+  return BRN_BIG_ENDIAN ? brnByteSwap64(v) : v;
+}
+
+/* Eight octets at p as a word, the first octet its highest. */
+static inline uint64_t brnLoadBE64(const void* p) { return brnByteSwap64(brnLoadLE64(p)); }
+
+/* Writes a word at p, its highest octet first. */
+static inline void brnStoreBE64(void* p, uint64_t v) {
+  v = BRN_BIG_ENDIAN ? v : brnByteSwap64(v);
+  memcpy(p, &v, sizeof v);
+}
 
 /* Local broken-down time to seconds since 1970 (normalising the fields as mktime does); -1 when
  * the time cannot be represented. */

@@ -3,6 +3,8 @@
 
 #include <string.h>
 
+#include "internal/portability.h"
+
 #if defined(__SSE2__)
 #include <immintrin.h>
 #endif
@@ -108,21 +110,9 @@ namespace {
 #if !defined(__SSE2__)
 /* Words are read and written big-endian, so that bit 0 of the string is the word's most
  * significant bit and a left shift of the word moves bits towards bit 0. */
-inline uint64_t loadWord(const unsigned char* p) {
-  uint64_t v;
-  memcpy(&v, p, sizeof v);
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-  v = __builtin_bswap64(v);
-#endif
-  return v;
-}
+inline uint64_t loadWord(const unsigned char* p) { return brnLoadBE64(p); }
 
-inline void storeWord(unsigned char* p, uint64_t v) {
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-  v = __builtin_bswap64(v);
-#endif
-  memcpy(p, &v, sizeof v);
-}
+inline void storeWord(unsigned char* p, uint64_t v) { brnStoreBE64(p, v); }
 
 size_t towardsZeroScalarWords(unsigned char* dst, const unsigned char* src, size_t count,
                               size_t avail, unsigned r) {
