@@ -213,6 +213,41 @@ TEST_F(CodecTest, SegmentsOfConstructedStringsAreCheckedInBer) {
   }
 }
 
+// The walk of the headers reads every header as the walk does and leaves the contents alone.
+TEST_F(CodecTest, HeadersWalkChecksHeadersOnly) {
+  const struct {
+    const char* what;
+    Bytes input;
+    int mode, walk, headers;
+  } cases[] = {
+      {"non-minimal INTEGER", Hex("02 02 00 05"), ASN1_DER, ASN1STAT_BAD_ENCODING, 0},
+      {"OID arc with a leading 80", Hex("06 03 2A 80 01"), ASN1_BER, ASN1STAT_BAD_ENCODING, 0},
+      {"BOOLEAN 01", Hex("01 01 01"), ASN1_DER, ASN1STAT_BAD_ENCODING, 0},
+      {"unsorted SET", Hex("31 06 02 01 02 02 01 01"), ASN1_DER, ASN1STAT_BAD_ENCODING, 0},
+      {"UTCTime without seconds", Hex("17 0B 32 36 31 32 31 33 30 39 30 30 5A"), ASN1_DER,
+       ASN1STAT_BAD_ENCODING, 0},
+      {"unused bits before the last segment", Hex("23 08 03 02 04 B0 03 02 00 AA"), ASN1_BER,
+       ASN1STAT_BAD_ENCODING, 0},
+      {"long-form length where the short fits", Hex("04 81 01 AA"), ASN1_DER,
+       ASN1STAT_BAD_ENCODING, ASN1STAT_BAD_ENCODING},
+      {"constructed string in DER", Hex("24 03 04 01 AA"), ASN1_DER, ASN1STAT_BAD_ENCODING,
+       ASN1STAT_BAD_ENCODING},
+      {"an INTEGER segment", Hex("24 03 02 01 05"), ASN1_BER, ASN1STAT_BAD_TAG, ASN1STAT_BAD_TAG},
+      {"element past its SEQUENCE", Hex("30 03 04 02 AA BB"), ASN1_DER, ASN1STAT_BAD_LENGTH,
+       ASN1STAT_BAD_LENGTH},
+      {"constructed INTEGER", Hex("22 03 02 01 05"), ASN1_BER, ASN1STAT_BAD_TAG, ASN1STAT_BAD_TAG},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Walk(c.input, c.mode), c.walk);
+    ASN1Decoder d;
+    ASSERT_EQ(rtDecInit(&d, &ctxt, c.input.data(), c.input.size(), c.mode), 0);
+    EXPECT_EQ(rtDecWalkHeaders(&d, nullptr, nullptr), c.headers);
+    rtDecEnd(&d);
+    rtErrReset(&ctxt.errInfo);
+  }
+}
+
 TEST_F(CodecTest, HighTagNumbersRoundTrip) {
   for (uint32_t number : {31u, 127u, 128u, 16383u, 16384u, ASN1_TAG_NUMBER_MAX}) {
     SCOPED_TRACE(number);
@@ -644,6 +679,29 @@ TEST_F(CodecTest, FastWalkAgreesWithTheCursorWalkOnMutatedInputs) {
         ASSERT_EQ(rtDecInit(&d, &ctxt, in.data(), in.size(), mode), 0);
         const int bareStatus = rtDecWalk(&d, nullptr, nullptr);
         const size_t bareOffset = rtDecErrorOffset(&d);
+        rtDecEnd(&d);
+        rtErrReset(&ctxt.errInfo);
+        // The walk of the headers, both ways.
+        Seen fastHeaders, slowHeaders;
+        ASSERT_EQ(rtDecInit(&d, &ctxt, in.data(), in.size(), mode), 0);
+        const int fastHeadersStatus = rtDecWalkHeaders(&d, Seen::Add, &fastHeaders);
+        const size_t fastHeadersOffset = rtDecErrorOffset(&d);
+        rtDecEnd(&d);
+        rtErrReset(&ctxt.errInfo);
+        ASSERT_EQ(rtDecInit(&d, &ctxt, in.data(), in.size(), mode), 0);
+        hooks.arg = &slowHeaders;
+        hooks.checkSetOrder = 0;
+        hooks.headersOnly = 1;
+        const int slowHeadersStatus = brnWalk(&d, &hooks);
+        const size_t slowHeadersOffset = rtDecErrorOffset(&d);
+        rtDecEnd(&d);
+        rtErrReset(&ctxt.errInfo);
+        ASSERT_EQ(fastHeadersStatus, slowHeadersStatus) << ToHex(in.data(), in.size()) << " " << mode;
+        ASSERT_EQ(fastHeadersOffset, slowHeadersOffset) << ToHex(in.data(), in.size()) << " " << mode;
+        ASSERT_EQ(fastHeaders.visits, slowHeaders.visits) << ToHex(in.data(), in.size()) << " " << mode;
+        ASSERT_EQ(rtDecInit(&d, &ctxt, in.data(), in.size(), mode), 0);
+        ASSERT_EQ(rtDecWalkHeaders(&d, nullptr, nullptr), slowHeadersStatus);
+        ASSERT_EQ(rtDecErrorOffset(&d), slowHeadersOffset);
         rtDecEnd(&d);
         rtErrReset(&ctxt.errInfo);
         ASSERT_EQ(fastStatus, slowStatus) << ToHex(in.data(), in.size()) << " mode " << mode;

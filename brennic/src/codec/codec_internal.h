@@ -95,6 +95,7 @@ typedef struct BrnWalkHooks {
   int (*eoc)(void* arg, const ASN1Element* pel, uint32_t depth);
   void* arg;
   int checkSetOrder; /* DER mode: SET contents must be in ascending order (memory mode only) */
+  int headersOnly;   /* the contents of primitives are not examined (rtDecWalkHeaders) */
 } BrnWalkHooks;
 
 /* The test build exports it, so the tests can hold the faster walk of rtDecWalk against it. */

@@ -120,14 +120,14 @@ int brnWalk(ASN1Decoder* pdec, const BrnWalkHooks* hooks) {
       size_t n;
       stat = rtDecContents(cur, &el, &contents, &n);
       if (stat != 0) break;
-      if (el.tagClass == ASN1_CLASS_UNIVERSAL) {
+      if (el.tagClass == ASN1_CLASS_UNIVERSAL && !hooks->headersOnly) {
         stat = brnCheckPrimitive(src->mode, el.tagNumber, contents, n, &bad);
         if (stat != 0) {
           stat = brnDecFail(src, el.offset + el.headerLength + bad, stat);
           break;
         }
       }
-      if (level->segment == ASN1_TAG_BIT_STRING) {
+      if (level->segment == ASN1_TAG_BIT_STRING && !hooks->headersOnly) {
         /* Unused bits in a segment of a bit string that is not its last. */
         if (padded) {
           stat = brnDecFail(src, el.offset, ASN1STAT_BAD_ENCODING);
@@ -342,7 +342,7 @@ static const uint8_t classOctets[256][4] = {CC64(0), CC64(64), CC64(128), CC64(1
   } while (0)
 
 static FAST_WALK_INLINE int fastWalkLoop(ASN1Decoder* pdec, ASN1WalkFunc visit, void* arg,
-                                         int* pStopped) {
+                                         const int headersOnly, int* pStopped) {
   struct ASN1DecSource* src = pdec->src;
   const uint8_t* const data = src->data;
   const int mode = src->mode;
@@ -406,6 +406,7 @@ static FAST_WALK_INLINE int fastWalkLoop(ASN1Decoder* pdec, ASN1WalkFunc visit, 
       int ok;
       /* Each kind's check passes to primitiveChecked from its own branch, which the processor
        * learns apart from the others'; what fails it goes on to brnCheckPrimitive. */
+      if (headersOnly && (action < WA_CONS || action == WA_SEGMENT_BITS)) goto primitiveChecked;
       switch (action) {
         case WA_PRIM:
           goto primitiveChecked;
@@ -506,7 +507,7 @@ static FAST_WALK_INLINE int fastWalkLoop(ASN1Decoder* pdec, ASN1WalkFunc visit, 
     indefinite = isIndefinite;
     pos += headerLength;
     if (!indefinite) end = pos + length;
-    inSet = der && action == WA_SET;
+    inSet = !headersOnly && der && action == WA_SET;
     if (segment == 0 && action == WA_STRING) {
       /* A string's segments are OCTET STRINGs, or BIT STRINGs for a bit string. */
       segment = number == ASN1_TAG_BIT_STRING ? ASN1_TAG_BIT_STRING : ASN1_TAG_OCTET_STRING;
@@ -578,9 +579,14 @@ stop:
 
 #undef FAST_ELEMENT
 
-static int fastWalk(ASN1Decoder* pdec, ASN1WalkFunc visit, void* arg, int* pStopped) {
-  if (visit == NULL) return fastWalkLoop(pdec, NULL, NULL, pStopped);
-  return fastWalkLoop(pdec, visit, arg, pStopped);
+static int fastWalk(ASN1Decoder* pdec, ASN1WalkFunc visit, void* arg, int headersOnly,
+                    int* pStopped) {
+  if (headersOnly) {
+    if (visit == NULL) return fastWalkLoop(pdec, NULL, NULL, 1, pStopped);
+    return fastWalkLoop(pdec, visit, arg, 1, pStopped);
+  }
+  if (visit == NULL) return fastWalkLoop(pdec, NULL, NULL, 0, pStopped);
+  return fastWalkLoop(pdec, visit, arg, 0, pStopped);
 }
 
 /* A visit's non-zero result stops the walk; the walk returns it as it stands. */
@@ -608,14 +614,15 @@ static int visitEoc(void* arg, const ASN1Element* pel, uint32_t depth) {
   return visit((VisitArg*)arg, pel, depth, NULL);
 }
 
-int rtDecWalk(ASN1Decoder* pdec, ASN1WalkFunc visitFunc, void* arg) {
+static int walk(ASN1Decoder* pdec, ASN1WalkFunc visitFunc, void* arg, int headersOnly) {
   VisitArg va;
   BrnWalkHooks hooks;
-  int stat = rtDecStatus(pdec);
-  if (stat != 0) return stat;
+  int stat;
+  if (pdec == NULL || pdec->src == NULL) return ASN1STAT_BAD_PARAM;
+  if ((stat = pdec->src->status) != 0) return stat;
   if (!pdec->src->isStream && !pdec->indefinite && !pdec->pending && !pdec->atEnd) {
     int stopped = 0;
-    stat = fastWalk(pdec, visitFunc, arg, &stopped);
+    stat = fastWalk(pdec, visitFunc, arg, headersOnly, &stopped);
     return stopped != 0 ? stopped : stat;
   }
   va.visit = visitFunc;
@@ -625,7 +632,16 @@ int rtDecWalk(ASN1Decoder* pdec, ASN1WalkFunc visitFunc, void* arg) {
   hooks.element = visitElement;
   hooks.eoc = visitEoc;
   hooks.arg = &va;
-  hooks.checkSetOrder = pdec->src->mode == ASN1_DER && !pdec->src->isStream;
+  hooks.checkSetOrder = !headersOnly && pdec->src->mode == ASN1_DER && !pdec->src->isStream;
+  hooks.headersOnly = headersOnly;
   stat = brnWalk(pdec, &hooks);
   return stat == WALK_STOPPED ? va.result : stat;
+}
+
+int rtDecWalk(ASN1Decoder* pdec, ASN1WalkFunc visitFunc, void* arg) {
+  return walk(pdec, visitFunc, arg, 0);
+}
+
+int rtDecWalkHeaders(ASN1Decoder* pdec, ASN1WalkFunc visitFunc, void* arg) {
+  return walk(pdec, visitFunc, arg, 1);
 }
