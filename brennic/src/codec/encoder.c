@@ -15,7 +15,7 @@ static int encFail(ASN1Encoder* penc, int status) {
 
 /* Makes room for n more octets; a dynamic buffer at least doubles, so that appending n octets
  * one element at a time costs linear time. */
-static int room(ASN1Encoder* penc, size_t n) {
+static int growRoom(ASN1Encoder* penc, size_t n) {
   ASN1CTXT* pctxt = penc->pctxt;
   size_t ask = n;
   int stat;
@@ -31,6 +31,13 @@ static int room(ASN1Encoder* penc, size_t n) {
   }
   stat = rtCheckBuffer(pctxt, (uint32_t)ask);
   return stat != 0 ? encFail(penc, stat) : 0;
+}
+
+/* The common case in place: room enough already. */
+static inline int room(ASN1Encoder* penc, size_t n) {
+  const ASN1CTXT* pctxt = penc->pctxt;
+  if (penc->status == 0 && n <= pctxt->bufSize && pctxt->byteIndex <= pctxt->bufSize - n) return 0;
+  return growRoom(penc, n);
 }
 
 int rtEncInit(ASN1Encoder* penc, ASN1CTXT* pctxt) {
@@ -97,9 +104,16 @@ static size_t lengthOctets(size_t length, uint8_t* out) {
 }
 
 static int append(ASN1Encoder* penc, const uint8_t* data, size_t n) {
+  uint8_t* out;
   int stat = room(penc, n);
   if (stat != 0) return stat;
-  if (n > 0) memcpy(penc->pctxt->bufData + penc->pctxt->byteIndex, data, n);
+  out = penc->pctxt->bufData + penc->pctxt->byteIndex;
+  if (n <= 8) { /* headers and short values: no call */
+    size_t i;
+    for (i = 0; i < n; i++) out[i] = data[i];
+  } else {
+    memcpy(out, data, n);
+  }
   penc->pctxt->byteIndex += (uint32_t)n;
   return 0;
 }
