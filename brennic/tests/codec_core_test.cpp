@@ -236,6 +236,7 @@ TEST_F(CodecTest, HeadersWalkChecksHeadersOnly) {
       {"element past its SEQUENCE", Hex("30 03 04 02 AA BB"), ASN1_DER, ASN1STAT_BAD_LENGTH,
        ASN1STAT_BAD_LENGTH},
       {"constructed INTEGER", Hex("22 03 02 01 05"), ASN1_BER, ASN1STAT_BAD_TAG, ASN1STAT_BAD_TAG},
+      {"primitive SEQUENCE", Hex("10 00"), ASN1_BER, ASN1STAT_BAD_TAG, ASN1STAT_BAD_TAG},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

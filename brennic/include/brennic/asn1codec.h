@@ -261,11 +261,12 @@ BRENNIC_API int rtDecWalk(ASN1Decoder* pdec, ASN1WalkFunc visit, void* arg);
 
 /* The walk of the headers only: every identifier and length is read and checked as rtDecWalk
  * checks them (their forms, in DER the shortest ones; each element inside what holds it; the
- * nesting limit; the constructed forms X.690 allows, and in DER no constructed string; the tags of
- * a constructed string's segments; end-of-contents only where an indefinite length ends), and the
- * contents of primitives are left unexamined, with the order of a SET's elements: what a loop of
- * tag-and-length reads finds, for a caller who checks the values it takes itself or only needs
- * where the elements are. The visits are those of rtDecWalk. */
+ * nesting limit; the constructed forms X.690 allows, and in DER no constructed string; no
+ * primitive SEQUENCE or SET; the tags of a constructed string's segments; end-of-contents only
+ * where an indefinite length ends), and the contents of primitives are left unexamined, with the
+ * order of a SET's elements: what a loop of tag-and-length reads finds, for a caller who checks
+ * the values it takes itself or only needs where the elements are. The visits are those of
+ * rtDecWalk. */
 BRENNIC_API int rtDecWalkHeaders(ASN1Decoder* pdec, ASN1WalkFunc visit, void* arg);
 
 /* The encoder. Plain data owned by the caller; its fields are the library's own. */

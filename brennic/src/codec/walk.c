@@ -21,6 +21,11 @@ typedef struct WalkLevel {
   (BRN_STRING_TAGS | (1u << ASN1_TAG_SEQUENCE) | (1u << ASN1_TAG_SET) | \
    (1u << ASN1_TAG_EXTERNAL) | (1u << ASN1_TAG_EMBEDDED_PDV))
 
+/* Universal types whose encoding is always constructed. */
+#define BRN_ALWAYS_CONSTRUCTED                                                    \
+  ((1u << ASN1_TAG_SEQUENCE) | (1u << ASN1_TAG_SET) | (1u << ASN1_TAG_EXTERNAL) | \
+   (1u << ASN1_TAG_EMBEDDED_PDV))
+
 static int mayBeConstructed(uint32_t number) {
   return number < 32 && ((BRN_CONSTRUCTED_TAGS >> number) & 1u);
 }
@@ -120,7 +125,9 @@ int brnWalk(ASN1Decoder* pdec, const BrnWalkHooks* hooks) {
       size_t n;
       stat = rtDecContents(cur, &el, &contents, &n);
       if (stat != 0) break;
-      if (el.tagClass == ASN1_CLASS_UNIVERSAL && !hooks->headersOnly) {
+      if (el.tagClass == ASN1_CLASS_UNIVERSAL &&
+          (!hooks->headersOnly ||
+           (el.tagNumber < 32 && ((BRN_ALWAYS_CONSTRUCTED >> el.tagNumber) & 1u)))) {
         stat = brnCheckPrimitive(src->mode, el.tagNumber, contents, n, &bad);
         if (stat != 0) {
           stat = brnDecFail(src, el.offset + el.headerLength + bad, stat);
@@ -207,7 +214,7 @@ enum {
   WA_BOOL,         /* BOOLEAN */
   WA_BITS,         /* BIT STRING */
   WA_TIME,         /* UTCTime or GeneralizedTime */
-  WA_CHECK,        /* other universal primitives whose contents brnCheckPrimitive examines */
+  WA_CHECK,        /* a universal primitive of a type that is always constructed: refused */
   WA_CONS,         /* constructed: entered */
   WA_SET,          /* universal SET: entered, its elements' order checked in DER */
   WA_STRING,       /* universal constructed string (BER): entered, its segments checked */
@@ -406,7 +413,7 @@ static FAST_WALK_INLINE int fastWalkLoop(ASN1Decoder* pdec, ASN1WalkFunc visit, 
       int ok;
       /* Each kind's check passes to primitiveChecked from its own branch, which the processor
        * learns apart from the others'; what fails it goes on to brnCheckPrimitive. */
-      if (headersOnly && (action < WA_CONS || action == WA_SEGMENT_BITS)) goto primitiveChecked;
+      if (headersOnly && (action < WA_CHECK || action == WA_SEGMENT_BITS)) goto primitiveChecked;
       switch (action) {
         case WA_PRIM:
           goto primitiveChecked;
