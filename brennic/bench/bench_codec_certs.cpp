@@ -154,6 +154,26 @@ bool WalkOpenSSL(const unsigned char** p, const unsigned char* end) {
   return true;
 }
 
+// Elements ASN1_get_object finds in [p, end): the number the walks must visit too.
+size_t CountOpenSSL(const unsigned char* p, const unsigned char* end) {
+  size_t n = 0;
+  while (p < end) {
+    long len;
+    int tag, cls;
+    const int r = ASN1_get_object(&p, &len, &tag, &cls, end - p);
+    if (r & 0x80) return 0;
+    n++;
+    if (r & V_ASN1_CONSTRUCTED) n += CountOpenSSL(p, p + len);
+    p += len;
+  }
+  return n;
+}
+
+int CountVisit(void* arg, const ASN1Element*, uint32_t, const uint8_t*) {
+  ++*static_cast<size_t*>(arg);
+  return 0;
+}
+
 // OpenSSL's certificates prepared for i2d_X509 to encode the TBSCertificate afresh: after
 // i2d_re_X509_tbs the cached encoding is dropped (checked by Checked()).
 struct OpenSSLCerts {
@@ -343,13 +363,21 @@ const Checked& Check() {
         c->error = what;
       }
       rtEncFree(&enc);
+      // Both walks visit the elements the peer's loop finds.
+      size_t checkedCount = 0, headersCount = 0;
       ASN1Decoder dec;
       rtDecInit(&dec, &encCtxt, der.data(), der.size(), ASN1_DER);
-      stat = rtDecWalk(&dec, NoVisit, nullptr);
+      stat = rtDecWalk(&dec, CountVisit, &checkedCount);
+      rtDecEnd(&dec);
+      rtDecInit(&dec, &encCtxt, der.data(), der.size(), ASN1_DER);
+      if (stat == 0) stat = rtDecWalkHeaders(&dec, CountVisit, &headersCount);
       rtDecEnd(&dec);
       const unsigned char* p = der.data();
-      if (stat != 0 || !WalkOpenSSL(&p, der.data() + der.size())) {
-        std::snprintf(what, sizeof what, "certificate %zu: walk: status %d", i, stat);
+      const size_t peerCount = CountOpenSSL(der.data(), der.data() + der.size());
+      if (stat != 0 || !WalkOpenSSL(&p, der.data() + der.size()) || peerCount == 0 ||
+          checkedCount != peerCount || headersCount != peerCount) {
+        std::snprintf(what, sizeof what, "certificate %zu: walk: status %d, %zu/%zu/%zu elements",
+                      i, stat, checkedCount, headersCount, peerCount);
         c->error = what;
       }
       X509* fresh = ReadX509(der);
