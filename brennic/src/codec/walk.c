@@ -186,8 +186,10 @@ int brnWalk(ASN1Decoder* pdec, const BrnWalkHooks* hooks) {
 /* The walk of a decoder over memory, as one loop: the levels are a stack of end offsets, the
  * identifier octets of low tag numbers are classified by a table, lengths of up to two octets are
  * read in place, and one dispatch on the element's kind leads to the in-place check of a common
- * primitive's contents or into a constructed element. The loop is compiled twice, with a visit
- * and without one (a visit per element costs a call and the element record). It checks, refuses
+ * primitive's contents or into a constructed element; the contents of a constructed string have
+ * a table of their own, which admits only its segments. The loop is compiled four times: with a
+ * visit and without one (a visit per element costs a call and the element record), checking the
+ * contents or the headers only (rtDecWalkHeaders). It checks, refuses
  * and reports exactly as brnWalk over the cursor functions does. Whatever it does not read in
  * place (high tag numbers, universal 0, longer or refused lengths, a header cut short) goes
  * through brnParseHeader, and the contents it does not pass in place go through
@@ -327,7 +329,8 @@ static int fastSetOrder(const uint8_t* data, FastLevel* level, size_t start, siz
   return 0;
 }
 
-/* The loop, compiled once with a visit and once without (visit then is null). */
+/* The loop; fastWalk instantiates it with and without a visit (visit then is null) and with
+ * and without the contents checks (headersOnly). */
 /* The class and constructed octets of an element record, and the two after them (indefinite,
  * reserved: zero), for each identifier octet: one store fills the four. */
 #define CC_OF(b) \
