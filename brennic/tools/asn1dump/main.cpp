@@ -8,16 +8,9 @@
 #include <string>
 #include <vector>
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#include <windows.h>
-// after windows.h, which it needs
-#include <shellapi.h>
-#endif
-
 #include "dump_run.h"
 #include "element_text.h"
+#include "tool_main.h"
 
 namespace {
 
@@ -29,72 +22,14 @@ const char kUsage[] =
     "--json one JSON object an element. --reencode writes the DER encoding of what was read.\n"
     "Input is read as DER unless --ber is given.\n";
 
-// A command-line argument as UTF-8 and, on Windows, as the wide text it came as, so that any
-// file name can be opened and is printed the same on every platform.
-struct Argument {
-  std::string utf8;
-#ifdef _WIN32
-  std::wstring wide;
-#endif
-};
-
-std::vector<Argument> Arguments(int argc, char** argv) {
-  std::vector<Argument> args;
-#ifdef _WIN32
-  (void)argc;
-  (void)argv;
-  int n = 0;
-  LPWSTR* wargv = CommandLineToArgvW(GetCommandLineW(), &n);
-  for (int i = 1; wargv && i < n; ++i) {
-    Argument a;
-    a.wide = wargv[i];
-    const int len = WideCharToMultiByte(CP_UTF8, 0, wargv[i], -1, nullptr, 0, nullptr, nullptr);
-    if (len > 1) {
-      a.utf8.resize(static_cast<size_t>(len));
-      WideCharToMultiByte(CP_UTF8, 0, wargv[i], -1, &a.utf8[0], len, nullptr, nullptr);
-      a.utf8.resize(static_cast<size_t>(len - 1));
-    }
-    args.push_back(a);
-  }
-  LocalFree(wargv);
-#else
-  for (int i = 1; i < argc; ++i) args.push_back(Argument{argv[i]});
-#endif
-  return args;
-}
-
-bool ReadWholeFile(const Argument& path, std::vector<uint8_t>* bytes) {
-#ifdef _WIN32
-  FILE* f = _wfopen(path.wide.c_str(), L"rb");
-#else
-  FILE* f = fopen(path.utf8.c_str(), "rb");
-#endif
-  if (!f) return false;
-  bytes->clear();
-  uint8_t chunk[65536];
-  size_t n;
-  while ((n = fread(chunk, 1, sizeof chunk, f)) > 0) bytes->insert(bytes->end(), chunk, chunk + n);
-  const bool ok = !ferror(f);
-  fclose(f);
-  return ok;
-}
-
-void Write(FILE* f, const std::string& s) {
-  if (!s.empty()) fwrite(s.data(), 1, s.size(), f);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-#ifdef _WIN32
-  // The same bytes as on every other platform: "\n" stays "\n", and DER goes out unchanged.
-  _setmode(_fileno(stdout), _O_BINARY);
-  _setmode(_fileno(stderr), _O_BINARY);
-#endif
+  tool::UseBinaryOutput();  // DER goes out unchanged
   asn1dump::Options options;
-  std::vector<Argument> files;
+  std::vector<tool::Argument> files;
   bool onlyFiles = false;
-  for (const Argument& arg : Arguments(argc, argv)) {
+  for (const tool::Argument& arg : tool::Arguments(argc, argv)) {
     const char* a = arg.utf8.c_str();
     if (!onlyFiles && strcmp(a, "--ber") == 0) {
       options.ber = true;
@@ -125,11 +60,11 @@ int main(int argc, char** argv) {
   bool anyFailed = false;
   std::vector<uint8_t> bytes;
   std::string out, errors;
-  for (const Argument& path : files) {
+  for (const tool::Argument& path : files) {
     out.clear();
     errors.clear();
     errno = 0;
-    if (!ReadWholeFile(path, &bytes)) {
+    if (!tool::ReadWholeFile(path, &bytes)) {
       errors.append(asn1dump::Escaped(path.utf8)).append(": cannot be read");
       if (errno != 0) errors.append(": ").append(strerror(errno));
       errors.push_back('\n');
@@ -139,9 +74,9 @@ int main(int argc, char** argv) {
           path.utf8, bytes.data(), bytes.size(), options, files.size() > 1, &out, &errors);
       if (r.failed != 0) anyFailed = true;
     }
-    Write(stdout, out);
+    tool::Write(stdout, out);
     fflush(stdout);
-    Write(stderr, errors);
+    tool::Write(stderr, errors);
   }
   return anyFailed ? 1 : 0;
 }

@@ -7,16 +7,9 @@
 #include <string>
 #include <vector>
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#include <windows.h>
-// after windows.h, which it needs
-#include <shellapi.h>
-#endif
-
 #include "cert_output.h"
 #include "certinfo_run.h"
+#include "tool_main.h"
 
 namespace {
 
@@ -26,74 +19,16 @@ const char kUsage[] =
     "object a line; with --summary their number, earliest and latest expiry, signature\n"
     "algorithms and the first certificate in full.\n";
 
-// A command-line argument as UTF-8 and, on Windows, as the wide text it came as, so that any
-// file name can be opened and is printed the same on every platform.
-struct Argument {
-  std::string utf8;
-#ifdef _WIN32
-  std::wstring wide;
-#endif
-};
-
-std::vector<Argument> Arguments(int argc, char** argv) {
-  std::vector<Argument> args;
-#ifdef _WIN32
-  (void)argc;
-  (void)argv;
-  int n = 0;
-  LPWSTR* wargv = CommandLineToArgvW(GetCommandLineW(), &n);
-  for (int i = 1; wargv && i < n; ++i) {
-    Argument a;
-    a.wide = wargv[i];
-    const int len = WideCharToMultiByte(CP_UTF8, 0, wargv[i], -1, nullptr, 0, nullptr, nullptr);
-    if (len > 1) {
-      a.utf8.resize(static_cast<size_t>(len));
-      WideCharToMultiByte(CP_UTF8, 0, wargv[i], -1, &a.utf8[0], len, nullptr, nullptr);
-      a.utf8.resize(static_cast<size_t>(len - 1));
-    }
-    args.push_back(a);
-  }
-  LocalFree(wargv);
-#else
-  for (int i = 1; i < argc; ++i) args.push_back(Argument{argv[i]});
-#endif
-  return args;
-}
-
-bool ReadWholeFile(const Argument& path, std::vector<uint8_t>* bytes) {
-#ifdef _WIN32
-  FILE* f = _wfopen(path.wide.c_str(), L"rb");
-#else
-  FILE* f = fopen(path.utf8.c_str(), "rb");
-#endif
-  if (!f) return false;
-  bytes->clear();
-  uint8_t chunk[65536];
-  size_t n;
-  while ((n = fread(chunk, 1, sizeof chunk, f)) > 0) bytes->insert(bytes->end(), chunk, chunk + n);
-  const bool ok = !ferror(f);
-  fclose(f);
-  return ok;
-}
-
-void Write(FILE* f, const std::string& s) {
-  if (!s.empty()) fwrite(s.data(), 1, s.size(), f);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-#ifdef _WIN32
-  // The same bytes as on every other platform: "\n" stays "\n".
-  _setmode(_fileno(stdout), _O_BINARY);
-  _setmode(_fileno(stderr), _O_BINARY);
-#endif
+  tool::UseBinaryOutput();
   certinfo::Options options;
   certinfo::Summary summary;
   bool summarize = false;
-  std::vector<Argument> files;
+  std::vector<tool::Argument> files;
   bool onlyFiles = false;
-  for (const Argument& arg : Arguments(argc, argv)) {
+  for (const tool::Argument& arg : tool::Arguments(argc, argv)) {
     const char* a = arg.utf8.c_str();
     if (!onlyFiles && strcmp(a, "--json") == 0) {
       options.json = true;
@@ -124,11 +59,11 @@ int main(int argc, char** argv) {
   std::vector<std::string> names;
   std::vector<uint8_t> bytes;
   std::string out, errors;
-  for (const Argument& path : files) {
+  for (const tool::Argument& path : files) {
     out.clear();
     errors.clear();
     names.push_back(path.utf8);
-    if (!ReadWholeFile(path, &bytes)) {
+    if (!tool::ReadWholeFile(path, &bytes)) {
       certinfo::AppendEscaped(path.utf8, &errors);
       errors.append(": cannot be read\n");
       anyFailed = true;
@@ -139,14 +74,14 @@ int main(int argc, char** argv) {
       if (r.failed != 0) anyFailed = true;
       failed += r.failed;
     }
-    Write(stdout, out);
+    tool::Write(stdout, out);
     fflush(stdout);
-    Write(stderr, errors);
+    tool::Write(stderr, errors);
   }
   if (summarize) {
     out.clear();
     summary.Append(names, failed, &out);
-    Write(stdout, out);
+    tool::Write(stdout, out);
   }
   return anyFailed ? 1 : 0;
 }
